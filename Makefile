@@ -1,0 +1,30 @@
+# The two commands of the README, and a few more for developers.
+#   make run    set up, build and launch Harkwell
+#   make test   set up, build and run every test
+#   make bench  build and run the benchmarks
+
+BUILD_DIR ?= build
+CMAKE_ARGS ?=
+JOBS ?= $(shell nproc)
+
+.PHONY: setup build run test bench clean
+
+setup:
+	bash scripts/setup
+
+build: setup
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	$(BUILD_DIR)/harkwell
+
+test: build
+	bash tests/harness/run-tests $(BUILD_DIR)
+
+bench: build
+	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
+	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	rm -rf $(BUILD_DIR) build-asan

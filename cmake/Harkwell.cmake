@@ -1,0 +1,56 @@
+# Shared build rules: warnings, sanitizers, and the one-library-per-folder helper.
+
+add_library(harkwell_options INTERFACE)
+target_compile_options(harkwell_options INTERFACE -Wall -Wextra -Wpedantic)
+if(HARKWELL_WERROR)
+  target_compile_options(harkwell_options INTERFACE -Werror)
+endif()
+if(HARKWELL_SANITIZE)
+  target_compile_options(harkwell_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(harkwell_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(harkwell_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
+
+# harkwell_library(NAME LIBS ...): the .cpp files of the calling folder become the static
+# library hw_NAME, linked with LIBS and recorded so that the executable links it.
+function(harkwell_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(hw_${name} STATIC ${sources})
+  target_link_libraries(hw_${name} PUBLIC harkwell_options ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY HARKWELL_LIBRARIES hw_${name})
+endfunction()
+
+# harkwell_tests(NAME LIBS ...): in a folder under tests/, the *Test.cpp files become the unit
+# test program test_NAME and the *LiveTest.cpp files (those that talk to real servers, devices
+# or engines) the program live_NAME; both use the shared test main.
+function(harkwell_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  file(GLOB live CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*LiveTest.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(unit ${all})
+  if(live)
+    list(REMOVE_ITEM unit ${live})
+  endif()
+  foreach(kind unit live)
+    if(NOT ${kind})
+      continue()
+    endif()
+    if(kind STREQUAL "unit")
+      set(target test_${name})
+    else()
+      set(target live_${name})
+    endif()
+    add_executable(${target} ${${kind}} ${helpers})
+    target_link_libraries(${target} PRIVATE harkwell_test_main ${ARG_LIBS})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    if(TARGET harkwell)
+      add_dependencies(${target} harkwell)
+      target_compile_definitions(${target} PRIVATE HARKWELL_EXE="$<TARGET_FILE:harkwell>")
+    endif()
+    target_compile_definitions(${target} PRIVATE HARKWELL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${kind} TIMEOUT 600)
+  endforeach()
+endfunction()

@@ -1,0 +1,64 @@
+#include "app/Main.h"
+
+#include "app/Application.h"
+#include "diagnostics/HandoverTest.h"
+
+#include <algorithm>
+
+namespace harkwell::Main {
+
+namespace {
+
+bool has(const std::vector<std::string> &arguments, const char *flag)
+{
+    return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
+}
+
+// The arguments after the first occurrence of `flag`, or nothing when the flag is absent.
+std::vector<std::string> after(const std::vector<std::string> &arguments, const char *flag)
+{
+    const auto it = std::find(arguments.begin(), arguments.end(), flag);
+    if (it == arguments.end())
+        return {};
+    return {it + 1, arguments.end()};
+}
+
+template <class... Ts> struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+} // namespace
+
+Mode parse(const std::vector<std::string> &arguments)
+{
+    if (const auto rest = after(arguments, "--dicttest"); !rest.empty())
+        return DictTest{rest[0], rest.size() > 1 ? rest[1] : std::string()};
+    if (has(arguments, "--selftest"))
+        return SelfTest{};
+    if (has(arguments, "--handovertest"))
+        return HandoverTest{};
+    if (has(arguments, "--speechtest"))
+        return SpeechTest{};
+    if (has(arguments, "--deckbench"))
+        return DeckBench{};
+    if (has(arguments, "--deckdemo"))
+        return DeckDemo{};
+    if (const auto rest = after(arguments, "--makeicon"); !rest.empty()) {
+        const int state = has(arguments, "--ended") ? 1 : has(arguments, "--empty") ? 2 : 0;
+        return MakeIcon{rest[0], has(arguments, "--phone"), state, has(arguments, "--bare")};
+    }
+    return Application{};
+}
+
+int main(int argc, char **argv)
+{
+    const Mode mode = parse(std::vector<std::string>(argv, argv + argc));
+    // Modes that are not built into this program yet start the application, as no flag would.
+    return std::visit(Overloaded{
+                          [](const HandoverTest &) -> int { handoverTest(); },
+                          [&](const auto &) -> int { return runApplication(argc, argv); },
+                      },
+                      mode);
+}
+
+} // namespace harkwell::Main

@@ -1,0 +1,99 @@
+#include "common/TextFormat.h"
+
+#include <unicode/calendar.h>
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace harkwell {
+
+std::string clock(std::int64_t frames)
+{
+    const std::int64_t f = frames < 1 ? 0 : frames;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(f / 2'646'000),
+                  static_cast<long long>((f / 44'100) % 60));
+    return text;
+}
+
+std::string duration(std::int64_t seconds)
+{
+    if (seconds < 1)
+        return "0 min";
+    if (seconds < 60)
+        return "under a minute";
+    if (seconds < 3'600)
+        return std::to_string(seconds / 60) + " min";
+    return std::to_string(seconds / 3'600) + " h " + std::to_string((seconds / 60) % 60) + " min";
+}
+
+static UDate toUDate(TimePoint date)
+{
+    return static_cast<UDate>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
+}
+
+static std::string utf8(const icu::UnicodeString &text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// Days between the calendar days of `date` and `now` in the default time zone
+// (0 = same day, 1 = `date` was yesterday).
+static int daysBefore(UDate date, UDate now, UErrorCode &status)
+{
+    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    if (U_FAILURE(status))
+        return -1;
+    calendar->setTime(now, status);
+    calendar->set(UCAL_HOUR_OF_DAY, 0);
+    calendar->set(UCAL_MINUTE, 0);
+    calendar->set(UCAL_SECOND, 0);
+    calendar->set(UCAL_MILLISECOND, 0);
+    const UDate todayStart = calendar->getTime(status);
+    if (date >= todayStart)
+        return 0;
+    calendar->add(UCAL_DATE, -1, status);
+    if (date >= calendar->getTime(status))
+        return 1;
+    return 2;
+}
+
+std::string friendly(TimePoint date, TimePoint now)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate when = toUDate(date);
+    const int days = daysBefore(when, toUDate(now), status);
+    const icu::Locale locale = icu::Locale::getDefault();
+
+    if (days == 0 || days == 1) {
+        std::unique_ptr<icu::DateFormat> timeFormat(
+            icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+        if (!timeFormat)
+            return {};
+        icu::UnicodeString time;
+        timeFormat->format(when, time);
+        return (days == 0 ? "Today, " : "Yesterday, ") + utf8(time);
+    }
+
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(u"EEEEMMMd", status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status))
+        return {};
+    icu::UnicodeString text;
+    format.format(when, text);
+    return utf8(text);
+}
+
+std::string friendly(TimePoint date) { return friendly(date, std::chrono::system_clock::now()); }
+
+} // namespace harkwell

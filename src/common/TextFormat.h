@@ -1,0 +1,25 @@
+#pragma once
+
+// Short texts for frames, seconds and dates, as the window, the statistics and the phone link
+// show them.
+
+#include "common/Time.h"
+
+#include <cstdint>
+#include <string>
+
+namespace harkwell {
+
+// Frames as minutes and two-digit seconds ("1:12"); no hour field, so 90 minutes read "90:00".
+std::string clock(std::int64_t frames);
+
+// Seconds as "0 min", "under a minute", "N min" or "H h M min".
+std::string duration(std::int64_t seconds);
+
+// A date as "Today, <short time>", "Yesterday, <short time>", or else the weekday, abbreviated
+// month and day in the current locale's arrangement ("Monday, Dec 15"). Uses the process's
+// locale and time zone; `now` decides what today is.
+std::string friendly(TimePoint date, TimePoint now);
+std::string friendly(TimePoint date);
+
+} // namespace harkwell
