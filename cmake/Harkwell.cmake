@@ -8,6 +8,9 @@ endif()
 if(HARKWELL_SANITIZE)
   target_compile_options(harkwell_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(harkwell_options INTERFACE -fsanitize=address,undefined)
+  # GCC 12's flow analysis misreads the sanitizer instrumentation of library templates
+  # (std::regex, std::function) as uninitialised reads.
+  target_compile_options(harkwell_options INTERFACE -Wno-maybe-uninitialized)
 endif()
 target_include_directories(harkwell_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
