@@ -1,0 +1,131 @@
+#include "disc/DiscCacheFiles.h"
+
+#include "disc/UniqueFd.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace harkwell::disc {
+
+namespace {
+
+bool writeAll(int fd, const std::uint8_t *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+TimePoint modified(const std::filesystem::path &file)
+{
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return TimePoint::min();
+    const auto since = std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(since));
+}
+
+std::filesystem::path withExtension(std::filesystem::path file, const char *extension)
+{
+    return file.replace_extension(extension);
+}
+
+} // namespace
+
+std::unique_ptr<SampleMapping> SampleMapping::ofFile(const std::filesystem::path &file, std::int64_t total, bool &sizeWasRight)
+{
+    sizeWasRight = false;
+    const UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        return nullptr;
+    struct stat status {};
+    sizeWasRight = ::fstat(fd.get(), &status) == 0 && status.st_size == total;
+    if (!sizeWasRight && ::ftruncate(fd.get(), total) != 0)
+        return nullptr;
+    // A store into a page the file system cannot back kills the process with SIGBUS, so the
+    // blocks are claimed now: a full disk sends this load to anonymous memory instead.
+    if (::posix_fallocate(fd.get(), 0, total) != 0) {
+        sizeWasRight = false;
+        return nullptr;
+    }
+    void *base = ::mmap(nullptr, static_cast<std::size_t>(total), PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
+    if (base == MAP_FAILED)
+        return nullptr;
+    return std::make_unique<SampleMapping>(base, total);
+}
+
+std::unique_ptr<SampleMapping> SampleMapping::anonymous(std::int64_t total)
+{
+    void *base = ::mmap(nullptr, static_cast<std::size_t>(total), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        return nullptr;
+    return std::make_unique<SampleMapping>(base, total);
+}
+
+SampleMapping::~SampleMapping() { ::munmap(base_, static_cast<std::size_t>(length_)); }
+
+void SampleMapping::syncRange(std::int64_t from, std::int64_t to) const
+{
+    const std::int64_t page = ::sysconf(_SC_PAGESIZE);
+    const std::int64_t start = from / page * page;
+    if (to <= start)
+        return;
+    ::msync(base() + start, static_cast<std::size_t>(to - start), MS_SYNC);
+}
+
+std::optional<std::vector<std::uint8_t>> readMapFile(const std::filesystem::path &file, std::int64_t count)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || static_cast<std::int64_t>(bytes.size()) != count)
+        return std::nullopt;
+    return bytes;
+}
+
+void writeMapFile(const std::filesystem::path &file, std::span<const std::uint8_t> marks)
+{
+    std::string name = file.string() + ".XXXXXX";
+    const UniqueFd fd(::mkstemp(name.data()));
+    if (fd.get() < 0)
+        return;
+    if (!writeAll(fd.get(), marks.data(), marks.size()) || ::rename(name.c_str(), file.c_str()) != 0)
+        ::unlink(name.c_str());
+}
+
+void dropExpired(const std::filesystem::path &folder, TimePoint now)
+{
+    std::vector<std::filesystem::path> entries;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        entries.push_back(it->path());
+
+    const TimePoint cutOff = now - kCacheLifetime;
+    for (const auto &entry : entries) {
+        if (entry.extension() != ".map" || modified(entry) >= cutOff)
+            continue;
+        std::filesystem::remove(entry, error);
+        std::filesystem::remove(withExtension(entry, ".pcm"), error);
+    }
+    for (const auto &entry : entries) {
+        if (entry.extension() == ".pcm" && !std::filesystem::exists(withExtension(entry, ".map"), error))
+            std::filesystem::remove(entry, error);
+    }
+}
+
+} // namespace harkwell::disc

@@ -1,0 +1,117 @@
+#include "disc/DiscSources.h"
+
+#include "disc/DiscFormat.h"
+#include "disc/UniqueFd.h"
+#include "platform/cdda/PropertyList.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace harkwell::disc {
+
+namespace {
+
+bool hasTrackExtension(const std::filesystem::path &entry)
+{
+    auto extension = entry.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".aiff" || extension == ".aif" || extension == ".aifc";
+}
+
+// The start of a track file and its size; only the first kHeaderBytes are ever read.
+std::optional<AiffData> readTrackHeader(const std::filesystem::path &file)
+{
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return std::nullopt;
+    std::array<std::uint8_t, kHeaderBytes> head{};
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd.get(), head.data() + got, head.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    struct stat status {};
+    const std::int64_t size = ::fstat(fd.get(), &status) == 0 ? static_cast<std::int64_t>(status.st_size) : 0;
+    return parseAiff(std::span(head.data(), got), size);
+}
+
+std::vector<std::string> tableOfContentsParts(const std::filesystem::path &folder)
+{
+    std::ifstream in(folder / ".TOC.plist", std::ios::binary);
+    if (!in)
+        return {};
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto toc = cdda::parsePropertyList(bytes);
+    return toc ? tocParts(*toc) : std::vector<std::string>{};
+}
+
+} // namespace
+
+std::optional<DiscVolume> openFolderVolume(const std::filesystem::path &folder)
+{
+    std::vector<std::pair<int, std::filesystem::path>> numbered;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const auto &entry = it->path();
+        if (!hasTrackExtension(entry))
+            continue;
+        if (const auto number = trackNumber(entry.filename().string()))
+            numbered.emplace_back(*number, entry);
+    }
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+
+    DiscVolume volume;
+    std::int64_t running = 0;
+    for (const auto &[number, file] : numbered) {
+        const auto data = readTrackHeader(file);
+        if (!data)
+            continue;
+        volume.tracks.push_back(TrackInfo{number, trackTitle(file.stem().string(), number), file, data->offset, data->bytes, running, data->little});
+        running += data->bytes;
+    }
+    if (volume.tracks.empty())
+        return std::nullopt;
+
+    volume.url = folder;
+    volume.title = lastComponent(folder);
+    auto parts = tableOfContentsParts(folder);
+    if (parts.empty()) {
+        for (const auto &track : volume.tracks)
+            parts.push_back(std::to_string(track.byteCount));
+    }
+    volume.id = discIdOf(parts);
+    return volume;
+}
+
+std::vector<std::filesystem::path> listedVolumes()
+{
+    std::vector<std::filesystem::path> out;
+    const char *list = std::getenv("HARKWELL_VOLUMES");
+    if (!list)
+        return out;
+    std::string_view rest(list);
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const auto entry = rest.substr(0, colon);
+        if (!entry.empty())
+            out.emplace_back(entry);
+        if (colon == std::string_view::npos)
+            break;
+        rest.remove_prefix(colon + 1);
+    }
+    return out;
+}
+
+} // namespace harkwell::disc

@@ -1,0 +1,25 @@
+#pragma once
+
+// A file descriptor closed when it goes out of scope.
+
+#include <unistd.h>
+
+namespace harkwell::disc {
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    UniqueFd(const UniqueFd &) = delete;
+    UniqueFd &operator=(const UniqueFd &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace harkwell::disc

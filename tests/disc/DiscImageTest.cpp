@@ -1,0 +1,73 @@
+#include "disc/Disc.h"
+#include "disc/DiscAudio.h"
+
+#include "fixtures/DiscFixtures.h"
+#include "fixtures/SpokenAudio.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+namespace harkwell {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::int16_t> cachedStream(const DiscVolume &volume, const std::filesystem::path &cacheDir)
+{
+    std::filesystem::create_directories(cacheDir);
+    DiscAudioEnvironment env;
+    env.cacheDir = cacheDir;
+    const auto audio = DiscAudio::create(volume, 0, env);
+    if (!audio)
+        return {};
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (audio->filledCount.load() < audio->chunkCount() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    if (audio->filledCount.load() < audio->chunkCount())
+        return {};
+    return {audio->samples(), audio->samples() + audio->totalBytes() / 2};
+}
+
+TEST(DiscImage, AnImageAndAFolderOfTheSameAudioGiveOneDisc)
+{
+    const auto first = fixtures::spokenAudio("Good morning. Today we read the first chapter aloud.");
+    const auto second = fixtures::spokenAudio("The second track is a little shorter.");
+    ASSERT_FALSE(first.empty()) << "espeak-ng and sox make the spoken fixtures";
+    const auto dir = testing::tempHome() / "twin";
+    const auto twin = fixtures::writeTwinDisc(dir, {first, second});
+
+    const auto folder = DiscVolume::open(twin.folder);
+    const auto image = DiscVolume::open(twin.cue);
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->id, folder->id);
+    EXPECT_EQ(image->title, "Audio CD");
+    EXPECT_TRUE(image->isSectorSource());
+    ASSERT_EQ(image->tracks.size(), 2u);
+    EXPECT_EQ(image->tracks[1].title, "Track 2");
+    EXPECT_EQ(image->totalBytes(), folder->totalBytes());
+    EXPECT_EQ(image->totalBytes(), static_cast<std::int64_t>(twin.stream.size() * 2));
+
+    const auto fromFolder = cachedStream(*folder, dir / "cache-folder");
+    const auto fromImage = cachedStream(*image, dir / "cache-image");
+    ASSERT_EQ(fromFolder.size(), twin.stream.size());
+    EXPECT_TRUE(fromFolder == twin.stream);
+    EXPECT_TRUE(fromImage == twin.stream);
+}
+
+TEST(DiscImage, AnImageWithoutAudioIsNoVolume)
+{
+    const auto dir = testing::tempHome() / "not-audio";
+    fixtures::writeFile(dir / "data.bin", std::string(2352 * 20, '\0'));
+    fixtures::writeFile(dir / "data.cue", "FILE \"data.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    fixtures::writeFile(dir / "broken.cue", "this is not a cue sheet\n");
+    EXPECT_FALSE(DiscVolume::open(dir / "data.cue"));
+    EXPECT_FALSE(DiscVolume::open(dir / "broken.cue"));
+    EXPECT_FALSE(DiscVolume::open(dir / "missing.cue"));
+}
+
+} // namespace
+} // namespace harkwell
