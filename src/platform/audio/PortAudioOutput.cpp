@@ -1,0 +1,171 @@
+#include "platform/audio/PortAudioOutput.h"
+
+#include "common/Trace.h"
+
+#include <algorithm>
+#include <portaudio.h>
+#include <string>
+
+namespace harkwell::audio {
+
+namespace {
+
+constexpr double kSampleRate = 44'100;
+constexpr double kLatencySeconds = 0.05;
+constexpr int kWatchIntervalMs = 250;
+
+} // namespace
+
+PortAudioOutput::PortAudioOutput()
+{
+    initialized_ = Pa_Initialize() == paNoError;
+    if (!initialized_)
+        trace("audio: PortAudio did not initialise");
+    watch_.setInterval(kWatchIntervalMs);
+    QObject::connect(&watch_, &QTimer::timeout, [this] { checkStream(); });
+}
+
+PortAudioOutput::~PortAudioOutput()
+{
+    close();
+    if (initialized_)
+        Pa_Terminate();
+}
+
+void PortAudioOutput::setRender(Render render)
+{
+    // The callback reads render_ without a lock; it may change only while no callback runs.
+    if (running_)
+        pause();
+    render_ = std::move(render);
+}
+
+int PortAudioOutput::callback(const void *, void *output, unsigned long frames, const void *, unsigned long,
+                              void *self)
+{
+    auto *out = static_cast<PortAudioOutput *>(self);
+    auto **channels = static_cast<float **>(output);
+    if (out->render_) {
+        out->render_(channels[0], channels[1], frames);
+    } else {
+        std::fill_n(channels[0], frames, 0.0f);
+        std::fill_n(channels[1], frames, 0.0f);
+    }
+    return paContinue;
+}
+
+bool PortAudioOutput::open()
+{
+    if (stream_)
+        return true;
+    if (!initialized_) {
+        reinitialize();
+        if (!initialized_)
+            return false;
+    }
+    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    if (device == paNoDevice) {
+        trace("audio: no default output device");
+        return false;
+    }
+    PaStreamParameters parameters{};
+    parameters.device = device;
+    parameters.channelCount = 2;
+    parameters.sampleFormat = paFloat32 | paNonInterleaved;
+    parameters.suggestedLatency = kLatencySeconds;
+    const auto pa = [](const void *input, void *output, unsigned long frames, const PaStreamCallbackTimeInfo *time,
+                       PaStreamCallbackFlags flags, void *self) {
+        return callback(input, output, frames, time, flags, self);
+    };
+    const PaError error = Pa_OpenStream(&stream_, nullptr, &parameters, kSampleRate, paFramesPerBufferUnspecified,
+                                        paClipOff, pa, this);
+    if (error != paNoError) {
+        trace(std::string("audio: cannot open the output: ") + Pa_GetErrorText(error));
+        stream_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void PortAudioOutput::close()
+{
+    watch_.stop();
+    running_ = false;
+    if (!stream_)
+        return;
+    Pa_AbortStream(stream_);
+    Pa_CloseStream(stream_);
+    stream_ = nullptr;
+}
+
+// PortAudio lists the devices once, when it is initialised; a fresh list is needed to find a
+// default device that appeared since.
+void PortAudioOutput::reinitialize()
+{
+    if (initialized_)
+        Pa_Terminate();
+    initialized_ = Pa_Initialize() == paNoError;
+}
+
+bool PortAudioOutput::start()
+{
+    if (running_)
+        return true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!open())
+            return false;
+        const PaError error = Pa_StartStream(stream_);
+        if (error == paNoError) {
+            running_ = true;
+            watch_.start();
+            return true;
+        }
+        // A stream left open across a change of device may be dead: open the current default
+        // device once more before giving up.
+        trace(std::string("audio: cannot start the output: ") + Pa_GetErrorText(error));
+        close();
+        reinitialize();
+    }
+    return false;
+}
+
+void PortAudioOutput::pause()
+{
+    watch_.stop();
+    running_ = false;
+    if (stream_ && Pa_IsStreamStopped(stream_) == 0)
+        Pa_AbortStream(stream_);
+}
+
+void PortAudioOutput::stop()
+{
+    close();
+}
+
+bool PortAudioOutput::isRunning() const
+{
+    return running_;
+}
+
+void PortAudioOutput::setInterruptHandler(std::function<void()> handler)
+{
+    interrupted_ = std::move(handler);
+}
+
+void PortAudioOutput::checkStream()
+{
+    if (!running_ || !stream_ || Pa_IsStreamActive(stream_) == 1)
+        return;
+    trace("audio: the output stopped by itself");
+    close();
+    reinitialize();
+    if (interrupted_)
+        interrupted_();
+}
+
+std::unique_ptr<AudioOutput> makeDefaultOutput()
+{
+    return std::make_unique<PortAudioOutput>();
+}
+
+} // namespace harkwell::audio

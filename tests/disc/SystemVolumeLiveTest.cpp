@@ -1,0 +1,56 @@
+#include "disc/SystemVolume.h"
+
+#include "SoundServer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace harkwell {
+namespace {
+
+using testing::runTool;
+using testing::sinkPercents;
+using testing::waitFor;
+
+// One test, because switching the server's default sink would disturb a second one running
+// beside it.
+TEST(SystemVolumeLive, SetsTheDefaultSinkAndFollowsItToANewDefault)
+{
+    runTool("pactl", {"set-default-sink", "harkwell_one"});
+    runTool("pactl", {"set-sink-volume", "harkwell_two", "40%"});
+    SystemVolume volume(audio::makePulseVolume());
+
+    const struct {
+        double requested;
+        int percent;
+    } cases[] = {{1.7, 100}, {-0.2, 0}, {std::numeric_limits<double>::quiet_NaN(), 0}, {0.5, 50}};
+    for (const auto &c : cases) {
+        volume.set(c.requested);
+        EXPECT_EQ(sinkPercents("harkwell_one"), (std::vector<int>{c.percent, c.percent})) << c.requested;
+        ASSERT_TRUE(volume.level().has_value());
+        EXPECT_NEAR(*volume.level(), c.percent / 100.0, 0.001) << c.requested;
+    }
+
+    runTool("pactl", {"set-sink-volume", "harkwell_one", "150%"});
+    EXPECT_EQ(volume.level(), 1.0);
+
+    std::vector<double> seen;
+    volume.watch([&] {
+        if (const auto level = volume.level())
+            seen.push_back(*level);
+    });
+    runTool("pactl", {"set-default-sink", "harkwell_two"});
+    ASSERT_TRUE(waitFor([&] { return !seen.empty(); }));
+    EXPECT_NEAR(seen.back(), 0.4, 0.001);
+
+    // The new default's own volume is followed too.
+    runTool("pactl", {"set-sink-volume", "harkwell_two", "60%"});
+    ASSERT_TRUE(waitFor([&] { return seen.size() >= 2 && std::abs(seen.back() - 0.6) < 0.001; }));
+
+    runTool("pactl", {"set-default-sink", "harkwell_one"});
+    runTool("pactl", {"set-sink-volume", "harkwell_one", "100%"});
+}
+
+} // namespace
+} // namespace harkwell
