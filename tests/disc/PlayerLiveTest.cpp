@@ -1,0 +1,143 @@
+#include "disc/Player.h"
+
+#include "CachedDisc.h"
+#include "SoundServer.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+
+namespace harkwell {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::waitFor;
+
+constexpr std::int64_t kDiscFrames = 30 * kFramesPerSecond;
+constexpr double kLeftHz = 441.0;  // 100 frames a cycle
+constexpr double kRightHz = 882.0; // 50 frames a cycle
+constexpr double kAmplitude = 16'000;
+
+std::pair<std::int16_t, std::int16_t> tone(std::int64_t frame)
+{
+    const double t = static_cast<double>(frame) / kFramesPerSecond;
+    return {static_cast<std::int16_t>(std::lround(kAmplitude * std::sin(2 * std::numbers::pi * kLeftHz * t))),
+            static_cast<std::int16_t>(std::lround(kAmplitude * std::sin(2 * std::numbers::pi * kRightHz * t)))};
+}
+
+struct Channel {
+    double hz = 0;
+    int peak = 0;
+};
+
+// The pitch (by zero crossings) and peak of one channel over the loud part of a recording.
+Channel measure(const std::vector<std::int16_t> &samples, int channel)
+{
+    std::vector<std::int16_t> loud;
+    for (std::size_t i = channel; i < samples.size(); i += 2)
+        loud.push_back(samples[i]);
+    // The null sink records silence until the stream reaches it: keep what follows.
+    const auto start = std::find_if(loud.begin(), loud.end(), [](std::int16_t s) { return std::abs(s) > 1'000; });
+    loud.erase(loud.begin(), start);
+    Channel result;
+    if (loud.size() < static_cast<std::size_t>(kFramesPerSecond))
+        return result;
+    loud.resize(kFramesPerSecond);
+    int crossings = 0;
+    for (std::size_t i = 1; i < loud.size(); ++i) {
+        crossings += (loud[i - 1] < 0) != (loud[i] < 0);
+        result.peak = std::max(result.peak, std::abs(static_cast<int>(loud[i])));
+    }
+    result.hz = crossings / 2.0;
+    return result;
+}
+
+TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
+{
+    // A sink of its own, so that tests switching the default sink do not move this stream.
+    setenv("PULSE_SINK", "harkwell_play", 1);
+    const auto recording = harkwell::testing::tempHome() / "monitor.raw";
+    QProcess recorder;
+    recorder.setStandardOutputFile(QString::fromStdString(recording.string()));
+    recorder.start("parec", {"-d", "harkwell_play.monitor", "--raw", "--format=s16le", "--rate=44100",
+                             "--channels=2", "--latency-msec=50"});
+    ASSERT_TRUE(recorder.waitForStarted(10'000));
+
+    Player player(audio::makeDefaultOutput());
+    player.load(testing::cachedDisc(kDiscFrames, tone), 0);
+    ASSERT_TRUE(player.play());
+    auto &state = player.state();
+
+    // The first buffers are rendered at once, then the null sink may stall about 2 s before
+    // it pulls more: measure from the first second of steady playing.
+    ASSERT_TRUE(waitFor([&] { return state.frame > kFramesPerSecond; }, 15s));
+    const auto from = std::chrono::steady_clock::now();
+    const std::int64_t firstFrame = state.frame;
+    waitFor([&] { return std::chrono::steady_clock::now() - from > 3s; }, 10s);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    const double rate = static_cast<double>(state.frame - firstFrame) / seconds;
+    EXPECT_NEAR(rate, kFramesPerSecond, 0.2 * kFramesPerSecond);
+    EXPECT_TRUE(state.playing);
+    EXPECT_FALSE(state.starving);
+
+    player.pause();
+    const std::int64_t pausedAt = state.frame;
+    waitFor([&] { return std::chrono::steady_clock::now() - from > std::chrono::duration<double>(seconds) + 500ms; });
+    EXPECT_EQ(state.frame, pausedAt);
+
+    recorder.terminate();
+    ASSERT_TRUE(recorder.waitForFinished(10'000));
+    std::ifstream in(recording, std::ios::binary);
+    std::vector<std::int16_t> samples(std::filesystem::file_size(recording) / 2);
+    in.read(reinterpret_cast<char *>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+
+    const auto left = measure(samples, 0);
+    const auto right = measure(samples, 1);
+    EXPECT_NEAR(left.hz, kLeftHz, 5);
+    EXPECT_NEAR(right.hz, kRightHz, 5);
+    EXPECT_NEAR(left.peak, kAmplitude, 0.05 * kAmplitude);
+    EXPECT_NEAR(right.peak, kAmplitude, 0.05 * kAmplitude);
+    player.unload();
+}
+
+// The output device goes away while playing: the player plays on on the next server; when no
+// server is left it shows itself paused and says so, rather than "playing" in silence.
+TEST(PlayerLive, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
+{
+    const QString home = QString::fromStdString(harkwell::testing::tempHome().string());
+    testing::PrivateSoundServer first(home + "/first");
+    testing::PrivateSoundServer second(home + "/second");
+    ASSERT_TRUE(first.running());
+    ASSERT_TRUE(second.running());
+    // libpulse tries the servers in this order, for the first stream and again on restart.
+    setenv("PULSE_SERVER", (first.address() + " " + second.address()).toUtf8().constData(), 1);
+
+    Player player(audio::makeDefaultOutput());
+    int lost = 0;
+    player.setOutputLostHandler([&] { ++lost; });
+    player.load(testing::cachedDisc(kDiscFrames, tone), 0);
+    ASSERT_TRUE(player.play());
+    auto &state = player.state();
+    ASSERT_TRUE(waitFor([&] { return state.frame > kFramesPerSecond; }, 15s));
+
+    first.stop();
+    const std::int64_t atLoss = state.frame;
+    EXPECT_TRUE(waitFor([&] { return state.frame > atLoss + 2 * kFramesPerSecond; }, 20s));
+    EXPECT_TRUE(state.playing);
+    EXPECT_EQ(lost, 0);
+
+    second.stop();
+    EXPECT_TRUE(waitFor([&] { return lost == 1; }, 20s));
+    EXPECT_FALSE(state.playing);
+    player.unload();
+    unsetenv("PULSE_SERVER");
+}
+
+} // namespace
+} // namespace harkwell
