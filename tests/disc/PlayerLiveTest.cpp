@@ -36,25 +36,38 @@ struct Channel {
     int peak = 0;
 };
 
-// The pitch (by zero crossings) and peak of one channel over the loud part of a recording.
+// The pitch (by zero crossings) and peak of one channel of a recording: the median over
+// quarter-second windows of its loud part, so that one glitch of a busy machine cannot decide.
 Channel measure(const std::vector<std::int16_t> &samples, int channel)
 {
     std::vector<std::int16_t> loud;
     for (std::size_t i = channel; i < samples.size(); i += 2)
         loud.push_back(samples[i]);
-    // The null sink records silence until the stream reaches it: keep what follows.
-    const auto start = std::find_if(loud.begin(), loud.end(), [](std::int16_t s) { return std::abs(s) > 1'000; });
-    loud.erase(loud.begin(), start);
-    Channel result;
-    if (loud.size() < static_cast<std::size_t>(kFramesPerSecond))
-        return result;
-    loud.resize(kFramesPerSecond);
-    int crossings = 0;
-    for (std::size_t i = 1; i < loud.size(); ++i) {
-        crossings += (loud[i - 1] < 0) != (loud[i] < 0);
-        result.peak = std::max(result.peak, std::abs(static_cast<int>(loud[i])));
+    // The null sink records silence until the stream reaches it, and again after the pause.
+    const auto isLoud = [](std::int16_t s) { return std::abs(s) > 1'000; };
+    loud.erase(std::find_if(loud.rbegin(), loud.rend(), isLoud).base(), loud.end());
+    loud.erase(loud.begin(), std::find_if(loud.begin(), loud.end(), isLoud));
+
+    constexpr std::size_t window = kFramesPerSecond / 4;
+    std::vector<double> pitches;
+    std::vector<int> peaks;
+    for (std::size_t from = 0; from + window <= loud.size(); from += window) {
+        int crossings = 0;
+        int peak = 0;
+        for (std::size_t i = from + 1; i < from + window; ++i) {
+            crossings += (loud[i - 1] < 0) != (loud[i] < 0);
+            peak = std::max(peak, std::abs(static_cast<int>(loud[i])));
+        }
+        pitches.push_back(crossings * 2.0); // crossings / 2 per quarter second
+        peaks.push_back(peak);
     }
-    result.hz = crossings / 2.0;
+    Channel result;
+    if (pitches.size() < 4)
+        return result;
+    std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+    std::nth_element(peaks.begin(), peaks.begin() + peaks.size() / 2, peaks.end());
+    result.hz = pitches[pitches.size() / 2];
+    result.peak = peaks[peaks.size() / 2];
     return result;
 }
 
@@ -79,16 +92,17 @@ TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
     ASSERT_TRUE(waitFor([&] { return state.frame > kFramesPerSecond; }, 15s));
     const auto from = std::chrono::steady_clock::now();
     const std::int64_t firstFrame = state.frame;
-    waitFor([&] { return std::chrono::steady_clock::now() - from > 3s; }, 10s);
+    waitFor([&] { return std::chrono::steady_clock::now() - from > 4s; }, 10s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     const double rate = static_cast<double>(state.frame - firstFrame) / seconds;
-    EXPECT_NEAR(rate, kFramesPerSecond, 0.2 * kFramesPerSecond);
+    EXPECT_NEAR(rate, kFramesPerSecond, 0.2 * kFramesPerSecond) << "from frame " << firstFrame << " over " << seconds << " s";
     EXPECT_TRUE(state.playing);
     EXPECT_FALSE(state.starving);
 
     player.pause();
     const std::int64_t pausedAt = state.frame;
-    waitFor([&] { return std::chrono::steady_clock::now() - from > std::chrono::duration<double>(seconds) + 500ms; });
+    const auto pausedTime = std::chrono::steady_clock::now();
+    waitFor([&] { return std::chrono::steady_clock::now() - pausedTime > 500ms; });
     EXPECT_EQ(state.frame, pausedAt);
 
     recorder.terminate();
