@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -85,8 +86,13 @@ public:
     QString address() const { return "unix:" + socket(); }
     bool running() { return process_.state() == QProcess::Running && QFile::exists(socket()); }
 
+    // Freezes the server as a hung one would be, and lets it go on.
+    void freeze() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
+    void thaw() { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
+
     void stop()
     {
+        thaw();
         if (process_.state() == QProcess::NotRunning)
             return;
         process_.kill();

@@ -1,9 +1,11 @@
 #include "disc/SystemVolume.h"
 
 #include "SoundServer.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 
 namespace harkwell {
@@ -50,6 +52,22 @@ TEST(SystemVolumeLive, SetsTheDefaultSinkAndFollowsItToANewDefault)
 
     runTool("pactl", {"set-default-sink", "harkwell_one"});
     runTool("pactl", {"set-sink-volume", "harkwell_one", "100%"});
+}
+
+// A hung sound server must not hang the window: the volume reads as unknown instead.
+TEST(SystemVolumeLive, AFrozenServerGivesNoLevelInsteadOfHanging)
+{
+    testing::PrivateSoundServer server(QString::fromStdString((harkwell::testing::tempHome() / "frozen").string()));
+    ASSERT_TRUE(server.running());
+    setenv("PULSE_SERVER", server.address().toUtf8().constData(), 1);
+    SystemVolume volume(audio::makePulseVolume());
+    EXPECT_EQ(volume.level(), 1.0);
+
+    server.freeze();
+    EXPECT_EQ(volume.level(), std::nullopt);
+    volume.set(0.2); // returns without an answer, too
+    server.thaw();
+    unsetenv("PULSE_SERVER");
 }
 
 } // namespace

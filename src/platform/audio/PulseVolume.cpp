@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,10 @@
 namespace harkwell::audio {
 
 namespace {
+
+// How long the main thread waits for the server to connect or to answer: a local server
+// answers in well under a millisecond, and a hung one must not freeze the window.
+constexpr pa_usec_t kAnswerLimit = 1'000'000;
 
 // The state one question shares with its answer on the server's thread.
 struct SinkAnswer {
@@ -55,6 +60,11 @@ void onSuccess(pa_context *, int, void *self)
     static_cast<PulseVolume *>(self)->signal();
 }
 
+void onTimeout(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
+{
+    static_cast<PulseVolume *>(self)->signal();
+}
+
 void onEvent(pa_context *, pa_subscription_event_type_t type, std::uint32_t index, void *self)
 {
     static_cast<PulseVolume *>(self)->serverEvent(type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK,
@@ -92,15 +102,14 @@ PulseVolume::PulseVolume()
         trace("volume: no sound server");
         return;
     }
-    for (;;) {
+    waitWhile([this] {
         const pa_context_state_t state = pa_context_get_state(context_);
-        if (state == PA_CONTEXT_READY)
-            break;
-        if (!PA_CONTEXT_IS_GOOD(state)) {
-            trace("volume: cannot connect to the sound server");
-            return;
-        }
-        pa_threaded_mainloop_wait(loop_);
+        return state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state);
+    });
+    if (!ready()) {
+        trace("volume: cannot connect to the sound server");
+        pa_context_disconnect(context_);
+        return;
     }
     pa_context_set_subscribe_callback(context_, onEvent, this);
     pa_operation *operation = pa_context_subscribe(
@@ -133,12 +142,25 @@ bool PulseVolume::ready() const
     return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
+void PulseVolume::waitWhile(const std::function<bool()> &pending)
+{
+    const pa_usec_t deadline = pa_rtclock_now() + kAnswerLimit;
+    pa_time_event *timer = pa_context_rttime_new(context_, deadline, onTimeout, this);
+    while (pending() && pa_rtclock_now() < deadline)
+        pa_threaded_mainloop_wait(loop_);
+    if (timer)
+        pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+}
+
 bool PulseVolume::await(pa_operation *operation)
 {
     if (!operation)
         return false;
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && ready())
-        pa_threaded_mainloop_wait(loop_);
+    waitWhile([&] { return pa_operation_get_state(operation) == PA_OPERATION_RUNNING && ready(); });
+    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+        trace("volume: the sound server did not answer");
+        pa_operation_cancel(operation);
+    }
     const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
     pa_operation_unref(operation);
     return done;

@@ -1,12 +1,13 @@
 #pragma once
 
 // OutputVolume on libpulse. A threaded main loop talks to the server; every question waits
-// for its answer (a local round trip), and the server's change events are posted to the
+// for its answer (a local round trip, at most a second), and the server's change events are posted to the
 // main thread before any listener runs.
 
 #include "platform/audio/OutputVolume.h"
 
 #include <QObject>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ public:
 
 private:
     bool ready() const;
+    // Waits with the loop locked while `pending` holds, at most a second.
+    void waitWhile(const std::function<bool()> &pending);
     // Runs one operation with the loop locked and waits until it is done; false when there
     // was no connection or the operation could not be sent.
     bool await(pa_operation *operation);
