@@ -84,6 +84,9 @@ bool PortAudioOutput::open()
         stream_ = nullptr;
         return false;
     }
+    if (const PaStreamInfo *info = Pa_GetStreamInfo(stream_))
+        trace("audio: output open on " + std::string(Pa_GetDeviceInfo(device)->name) + ", latency " +
+              std::to_string(static_cast<int>(info->outputLatency * 1000)) + " ms");
     return true;
 }
 
