@@ -53,6 +53,7 @@ public:
     static std::shared_ptr<DiscAudio> create(const DiscVolume &volume, std::int64_t startFrame, DiscAudioEnvironment environment);
     // A cache in anonymous memory with no reader thread and no files (tests, benchmarks).
     static std::shared_ptr<DiscAudio> inMemory(const DiscVolume &volume);
+
 private:
     struct Key {
         explicit Key() = default;
