@@ -3,6 +3,7 @@
 #include "common/Frames.h"
 #include "common/Paths.h"
 #include "disc/DiscCacheFiles.h"
+#include "disc/MapWriter.h"
 
 #include <algorithm>
 #include <bit>
@@ -65,7 +66,7 @@ std::shared_ptr<DiscAudio> DiscAudio::create(const DiscVolume &volume, std::int6
     }
     // Written at once, so that every load refreshes the map's date (and a new or re-sized cache
     // has its zeros on disk).
-    audio->saveMap();
+    audio->saveMap(true);
     audio->wantFrame.store(startFrame);
     audio->startReading();
     return audio;
@@ -93,6 +94,8 @@ DiscAudio::DiscAudio(Key, const DiscVolume &volume, std::unique_ptr<disc::Sample
     , marks_(std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(chunkCount_)))
     , environment_(std::move(environment))
 {
+    if (!mapFile_.empty())
+        mapWriter_ = std::make_unique<disc::MapWriter>(*mapping_, mapFile_);
 }
 
 DiscAudio::~DiscAudio()
@@ -153,8 +156,9 @@ void DiscAudio::storeChunk(std::int64_t chunk, const std::int16_t *chunkSamples)
     // Marked bytes are never written again: a consumer may be reading them.
     if (chunk < 0 || chunk >= chunkCount_ || isChunkFilled(chunk))
         return;
-    std::memcpy(mapping_->base() + chunk * kChunkBytes, chunkSamples, static_cast<std::size_t>(chunkBytes(chunk)));
-    markFilled(chunk);
+    const auto *bytes = reinterpret_cast<const std::byte *>(chunkSamples);
+    if (mapping_->store(chunk * kChunkBytes, std::span(bytes, static_cast<std::size_t>(chunkBytes(chunk)))))
+        markFilled(chunk);
 }
 
 void DiscAudio::markFilled(std::int64_t chunk)
@@ -164,23 +168,26 @@ void DiscAudio::markFilled(std::int64_t chunk)
     dirtyLast_ = std::max(dirtyLast_, chunk);
     const std::int64_t filled = filledCount.fetch_add(1) + 1;
     if (filled % kSaveEvery == 0)
-        saveMap();
+        saveMap(false);
 }
 
-void DiscAudio::saveMap()
+void DiscAudio::saveMap(bool wait)
 {
-    if (mapFile_.empty())
+    if (!mapWriter_)
         return;
-    // The samples of every chunk marked since the last save reach the disk before the map that
-    // marks them, so a crash can leave unmarked data but never a mark over a hole.
-    if (dirtyFirst_ >= 0) {
-        mapping_->syncRange(dirtyFirst_ * kChunkBytes, std::min(totalBytes_, (dirtyLast_ + 1) * kChunkBytes));
-        dirtyFirst_ = dirtyLast_ = -1;
-    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(chunkCount_));
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = marks_[i].load(std::memory_order_relaxed);
-    disc::writeMapFile(mapFile_, bytes);
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    if (dirtyFirst_ >= 0) {
+        from = dirtyFirst_ * kChunkBytes;
+        to = std::min(totalBytes_, (dirtyLast_ + 1) * kChunkBytes);
+        dirtyFirst_ = dirtyLast_ = -1;
+    }
+    mapWriter_->save(std::move(bytes), from, to);
+    if (wait)
+        mapWriter_->flush();
 }
 
 void DiscAudio::dropOldCaches(const std::filesystem::path &folder, TimePoint now) { disc::dropExpired(folder, now); }

@@ -29,6 +29,7 @@ class ByteReader;
 }
 namespace disc {
 class SampleMapping;
+class MapWriter;
 }
 
 // What the reader takes from its surroundings; tests replace the parts they control.
@@ -52,6 +53,7 @@ public:
     static std::shared_ptr<DiscAudio> create(const DiscVolume &volume, std::int64_t startFrame, DiscAudioEnvironment environment);
     // A cache in anonymous memory with no reader thread and no files (tests, benchmarks).
     static std::shared_ptr<DiscAudio> inMemory(const DiscVolume &volume);
+
 private:
     struct Key {
         explicit Key() = default;
@@ -94,7 +96,8 @@ private:
 
     std::int64_t chunkBytes(std::int64_t chunk) const;
     void markFilled(std::int64_t chunk);
-    void saveMap();
+    // Hands the marks to the map writer; with wait, returns when they are on disk.
+    void saveMap(bool wait);
     std::optional<std::int64_t> nextChunk() const;
     void threadBody();
     void readLoop();
@@ -106,11 +109,12 @@ private:
     std::int64_t chunkCount_ = 0;
     std::unique_ptr<disc::SampleMapping> mapping_;
     std::filesystem::path mapFile_;
+    std::unique_ptr<disc::MapWriter> mapWriter_; // after mapping_: it syncs the mapping's pages
     std::unique_ptr<std::atomic<std::uint8_t>[]> marks_;
     DiscAudioEnvironment environment_;
     bool withReader_ = true;
 
-    // Owned by the reader thread: the chunks written since the last map save, whose pages
+    // Owned by the reader thread: the chunks marked since the last map save, whose pages
     // reach the disk before the map that marks them.
     std::int64_t dirtyFirst_ = -1;
     std::int64_t dirtyLast_ = -1;

@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace harkwell {
 
@@ -74,6 +75,8 @@ void sleepUnlessStopped(std::chrono::seconds wait, const std::atomic<bool> &stop
 } // namespace
 
 struct DiscAudio::ReaderState {
+    // One chunk's bytes on their way from the source to the cache (swapped here when needed).
+    std::vector<std::byte> buffer = std::vector<std::byte>(static_cast<std::size_t>(kChunkBytes));
     std::unique_ptr<cdda::ByteReader> source;
     int track = -1;
     int failures = 0;
@@ -164,7 +167,7 @@ void DiscAudio::readLoop()
     }
     // Closed before the thread ends, so that an eject is not refused as busy.
     state.source.reset();
-    saveMap();
+    saveMap(true);
 }
 
 bool DiscAudio::readChunk(std::int64_t chunk, ReaderState &state)
@@ -188,15 +191,16 @@ bool DiscAudio::readChunk(std::int64_t chunk, ReaderState &state)
                 return false;
             state.track = static_cast<int>(index);
         }
-        std::byte *piece = mapping_->base() + from;
-        const auto length = static_cast<std::size_t>(to - from);
-        if (!state.source->readAt(track.dataOffset + from - track.byteStart, std::span(piece, length)))
+        const auto piece = std::span(state.buffer).first(static_cast<std::size_t>(to - from));
+        if (!state.source->readAt(track.dataOffset + from - track.byteStart, piece))
             return false;
         if (!track.littleEndian) {
-            auto *words = reinterpret_cast<std::uint16_t *>(piece);
-            for (std::size_t i = 0; i < length / 2; ++i)
+            auto *words = reinterpret_cast<std::uint16_t *>(piece.data());
+            for (std::size_t i = 0; i < piece.size() / 2; ++i)
                 words[i] = static_cast<std::uint16_t>((words[i] << 8) | (words[i] >> 8));
         }
+        if (!mapping_->store(from, piece))
+            return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "disc/UniqueFd.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -49,23 +50,27 @@ std::filesystem::path withExtension(std::filesystem::path file, const char *exte
 std::unique_ptr<SampleMapping> SampleMapping::ofFile(const std::filesystem::path &file, std::int64_t total, bool &sizeWasRight)
 {
     sizeWasRight = false;
-    const UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (fd.get() < 0)
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
         return nullptr;
+    auto fail = [fd] {
+        ::close(fd);
+        return nullptr;
+    };
     struct stat status {};
-    sizeWasRight = ::fstat(fd.get(), &status) == 0 && status.st_size == total;
-    if (!sizeWasRight && ::ftruncate(fd.get(), total) != 0)
-        return nullptr;
+    sizeWasRight = ::fstat(fd, &status) == 0 && status.st_size == total;
+    if (!sizeWasRight && ::ftruncate(fd, total) != 0)
+        return fail();
     // A store into a page the file system cannot back kills the process with SIGBUS, so the
     // blocks are claimed now: a full disk sends this load to anonymous memory instead.
-    if (::posix_fallocate(fd.get(), 0, total) != 0) {
+    if (::posix_fallocate(fd, 0, total) != 0) {
         sizeWasRight = false;
-        return nullptr;
+        return fail();
     }
-    void *base = ::mmap(nullptr, static_cast<std::size_t>(total), PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
+    void *base = ::mmap(nullptr, static_cast<std::size_t>(total), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (base == MAP_FAILED)
-        return nullptr;
-    return std::make_unique<SampleMapping>(base, total);
+        return fail();
+    return std::make_unique<SampleMapping>(base, total, fd);
 }
 
 std::unique_ptr<SampleMapping> SampleMapping::anonymous(std::int64_t total)
@@ -73,10 +78,35 @@ std::unique_ptr<SampleMapping> SampleMapping::anonymous(std::int64_t total)
     void *base = ::mmap(nullptr, static_cast<std::size_t>(total), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED)
         return nullptr;
-    return std::make_unique<SampleMapping>(base, total);
+    return std::make_unique<SampleMapping>(base, total, -1);
 }
 
-SampleMapping::~SampleMapping() { ::munmap(base_, static_cast<std::size_t>(length_)); }
+SampleMapping::~SampleMapping()
+{
+    ::munmap(base_, static_cast<std::size_t>(length_));
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool SampleMapping::store(std::int64_t offset, std::span<const std::byte> bytes) const
+{
+    if (offset < 0 || offset + static_cast<std::int64_t>(bytes.size()) > length_)
+        return false;
+    if (fd_ < 0) {
+        std::memcpy(static_cast<std::byte *>(base_) + offset, bytes.data(), bytes.size());
+        return true;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 void SampleMapping::syncRange(std::int64_t from, std::int64_t to) const
 {
@@ -84,7 +114,7 @@ void SampleMapping::syncRange(std::int64_t from, std::int64_t to) const
     const std::int64_t start = from / page * page;
     if (to <= start)
         return;
-    ::msync(base() + start, static_cast<std::size_t>(to - start), MS_SYNC);
+    ::msync(static_cast<std::byte *>(base_) + start, static_cast<std::size_t>(to - start), MS_SYNC);
 }
 
 std::optional<std::vector<std::uint8_t>> readMapFile(const std::filesystem::path &file, std::int64_t count)

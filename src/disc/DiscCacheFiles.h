@@ -13,7 +13,9 @@
 
 namespace harkwell::disc {
 
-// One mapping of the disc stream, unmapped when it goes away.
+// One mapping of the disc stream, unmapped when it goes away. A file-backed one keeps its
+// descriptor: the reader writes through it, which fills whole pages of the file without first
+// faulting them in and zeroing them, and shows the bytes through the shared mapping at once.
 class SampleMapping {
 public:
     // The sample file, created 0600 and sized to total bytes with its blocks reserved, mapped
@@ -21,20 +23,22 @@ public:
     static std::unique_ptr<SampleMapping> ofFile(const std::filesystem::path &file, std::int64_t total, bool &sizeWasRight);
     // Anonymous private memory; nothing when there is no room.
     static std::unique_ptr<SampleMapping> anonymous(std::int64_t total);
+    SampleMapping(void *base, std::int64_t length, int fd) : base_(base), length_(length), fd_(fd) {}
     ~SampleMapping();
     SampleMapping(const SampleMapping &) = delete;
     SampleMapping &operator=(const SampleMapping &) = delete;
 
-    std::byte *base() const { return static_cast<std::byte *>(base_); }
+    const std::byte *base() const { return static_cast<const std::byte *>(base_); }
     std::int64_t length() const { return length_; }
+    // Puts bytes at the offset; false on a write error (the bytes may be partly there).
+    bool store(std::int64_t offset, std::span<const std::byte> bytes) const;
     // Writes the pages of bytes [from, to) to the file and waits for them.
     void syncRange(std::int64_t from, std::int64_t to) const;
-
-    SampleMapping(void *base, std::int64_t length) : base_(base), length_(length) {}
 
 private:
     void *base_;
     std::int64_t length_;
+    int fd_; // -1 for anonymous memory
 };
 
 // The saved marks: the whole map file when it holds exactly count bytes.

@@ -75,8 +75,12 @@ std::unique_ptr<cdda::ByteReader> openTrackSource(const DiscVolume &volume, cons
 
 bool sourcePresent(const DiscVolume &volume)
 {
-    if (volume.isSectorSource() && !cdda::isImagePath(volume.url))
-        return cdda::holdsAudio(volume.url);
+    // A drive is still "there" only with the same disc in it: another disc must not be read
+    // into this disc's cache.
+    if (volume.isSectorSource() && !cdda::isImagePath(volume.url)) {
+        const auto now = openSectorVolume(volume.url);
+        return now && now->id == volume.id;
+    }
     std::error_code error;
     return std::filesystem::exists(volume.url, error);
 }

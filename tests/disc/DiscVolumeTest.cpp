@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
-#include <regex>
 
 namespace harkwell {
 namespace {
@@ -226,7 +225,8 @@ TEST_F(FolderVolume, IdFromByteCountsWhenTheTableOfContentsGivesNothing)
     const auto volume = DiscVolume::open(dir_);
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->id, "399aaf0ddc71f533535b");
-    EXPECT_TRUE(std::regex_match(volume->id, std::regex("[0-9a-f]{20}")));
+    EXPECT_EQ(volume->id.size(), 20u);
+    EXPECT_TRUE(std::all_of(volume->id.begin(), volume->id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }));
 }
 
 TEST(SectorLayout, TracksAndIdPartsFromADrivesTableOfContents)

@@ -149,9 +149,10 @@ std::unique_ptr<ByteReader> openDiscReader(const std::filesystem::path &deviceOr
         cdio_cddap_close_no_free_cdio(drive);
         return nullptr;
     }
-    // Verify and repair, but give up on a sector after kRetries: the cache's reader backs off
-    // and tries again later rather than hanging on one scratch.
-    cdio_paranoia_modeset(paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    // A drive: verify and repair, but give up on a sector after kRetries, so that the cache's
+    // reader backs off and tries again later rather than hanging on one scratch. An image has
+    // no jitter or scratches to repair; its sectors take the same road without the checks.
+    cdio_paranoia_modeset(paranoia, isImagePath(deviceOrCue) ? PARANOIA_MODE_DISABLE : PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
     return std::make_unique<DiscReader>(std::move(cdio), drive, paranoia);
 }
 
