@@ -50,6 +50,8 @@ public:
     std::optional<std::vector<Definition>> define(const std::string &database, const std::string &word, Deadline deadline);
 
     bool broken() const { return broken_; }
+    // True while the connection waits, unbroken, for the next command.
+    bool ready() const { return !broken_ && channel_->idle(); }
 
 private:
     std::optional<std::string> readLine(Deadline deadline);

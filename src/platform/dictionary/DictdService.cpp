@@ -71,8 +71,17 @@ bool DictdService::writeConfig()
 
 DictClient *DictdService::client(Deadline deadline)
 {
-    if (client_ && !client_->broken())
+    if (client_ && client_->ready())
         return client_.get();
+    if (client_ && !client_->broken())
+        client_.reset(); // closed by the server while idle: start afresh at once
+    const auto now = std::chrono::steady_clock::now();
+    if (client_ || now < resting_) {
+        // The connection just broke, or an earlier one did not long ago.
+        client_.reset();
+        resting_ = std::max(resting_, now + options_.restDelay);
+        return nullptr;
+    }
     client_.reset();
     std::unique_ptr<LineChannel> channel;
     if (!options_.server.isEmpty()) {
@@ -86,14 +95,14 @@ DictClient *DictdService::client(Deadline deadline)
     } else if (writeConfig()) {
         channel = startInetdChild(options_.program.toStdString(), configFolder_.filePath("dictd.conf").toStdString());
     }
-    if (!channel)
-        return nullptr;
-    client_ = std::make_unique<DictClient>(std::move(channel));
-    if (!client_->greet(deadline)) {
+    if (channel) {
+        client_ = std::make_unique<DictClient>(std::move(channel));
+        if (client_->greet(deadline))
+            return client_.get();
         client_.reset();
-        return nullptr;
     }
-    return client_.get();
+    resting_ = now + options_.restDelay;
+    return nullptr;
 }
 
 const std::vector<Database> *DictdService::databases()

@@ -19,6 +19,9 @@ struct DictdOptions {
     QString dataFolder = "/usr/share/dictd"; // where NAME.index and NAME.dict[.dz] lie
     QString program = "/usr/sbin/dictd";
     std::chrono::milliseconds timeLimit{1000};
+    // After a server failed or stayed silent, calls find nothing at once for this long instead
+    // of each waiting out its own time limit; then a new server is tried.
+    std::chrono::milliseconds restDelay{10000};
 };
 
 class DictdService : public DictionaryService {
@@ -44,6 +47,7 @@ private:
     QTemporaryDir configFolder_;
     std::unique_ptr<DictClient> client_;
     std::optional<std::vector<Database>> databases_;
+    std::chrono::steady_clock::time_point resting_{};
 };
 
 // The options the program runs with: the "dictServer" setting and the installed databases.

@@ -36,7 +36,7 @@ std::optional<QString> decode(const QString &code)
         const QChar b = code[1];
         if (b == '^' && a.isLetter())
             return withMark(a, 0x0306); // breve
-        static const QHash<QChar, char16_t> prefixMarks{{'=', 0x0304}, {'-', 0x0331}, {'.', 0x0323}, {'~', 0x0303},
+        static const QHash<QChar, char16_t> prefixMarks{{'"', 0x0308}, {'=', 0x0304}, {'-', 0x0331}, {'.', 0x0323}, {'~', 0x0303},
                                                         {'^', 0x0302}, {'`', 0x0300}, {',', 0x0327}, {'\'', 0x0301}};
         if (b.isLetter() && prefixMarks.contains(a))
             return withMark(b, prefixMarks.value(a));
@@ -50,8 +50,6 @@ std::optional<QString> decode(const QString &code)
         return withMark(code[0], 0x0308);
     if (code.size() >= 6 && code[0].isLetter() && (code.mid(1) == "acute" || code.mid(1) == "grave"))
         return withMark(code[0], code.mid(1) == "acute" ? 0x0301 : 0x0300);
-    if (code.size() == 3 && code[0] == '"' && code[1].isLetter()) // ["o]
-        return withMark(code[1], 0x0308);
     return std::nullopt;
 }
 
@@ -180,8 +178,8 @@ Article read(const QString &raw)
     qsizetype i = 0;
     // The opening paragraph: up to a blank line or the first numbered sense.
     static const QRegularExpression senseStart(QStringLiteral(R"(^(\d+)\.\s+(.*)$)"));
-    static const QRegularExpression subStart(QStringLiteral(R"(^\(([a-z])\)\s+(.*)$)"));
-    static const QRegularExpression inlineAuthor(QStringLiteral(R"(^(.*?\S)\s{2,}--(.+)$)"));
+    static const QRegularExpression subStart(QStringLiteral(R"(^\(([a-z])\)(?:\s+(.*))?$)"));
+    static const QRegularExpression inlineAuthor(QStringLiteral(R"(^(.*?\S)\s+--([A-Z0-9].*)$)"));
     QString header;
     for (; i < lines.size(); ++i) {
         QString line = lines[i];
@@ -230,7 +228,7 @@ Article read(const QString &raw)
             article.blocks.push_back({Block::Kind::sense, s.captured(1), {s.captured(2), {}}, {}});
             mode = Mode::item;
         } else if (const auto sub = subStart.match(t); sub.hasMatch() && indent < 10 && !article.blocks.empty() &&
-                                                       article.blocks.back().kind == Block::Kind::sense) {
+                                                       article.blocks.back().kind != Block::Kind::note) {
             article.blocks.back().subs.push_back({sub.captured(2), {}});
             mode = Mode::item;
         } else if ((t.startsWith("Note:") || t.startsWith("Syn:")) && indent < 8) {
@@ -298,15 +296,30 @@ void quotes(Markup &m, const std::vector<Quote> &list)
     }
 }
 
-void phrase(Markup &m, const QString &text)
+// A block's text, its quotations and its sub-senses with theirs, inside the block's element.
+void body(Markup &m, const QString &text, const Block &b)
 {
+    inlineText(m, text);
+    quotes(m, b.item.quotes);
+    for (const Item &sub : b.subs) {
+        m.open("msDict t_subsense");
+        inlineText(m, sub.text);
+        m.close();
+        quotes(m, sub.quotes);
+    }
+}
+
+// "{To go about}, ..." : the phrase in bold, then its definition.
+void phrase(Markup &m, const Block &b)
+{
+    const QString &text = b.item.text;
     const qsizetype end = text.indexOf('}');
     m.open("subEntry");
     if (text.startsWith('{') && end > 0) {
         m.span("l", text.mid(1, end - 1));
-        inlineText(m, text.mid(end + 1));
+        body(m, text.mid(end + 1), b);
     } else {
-        inlineText(m, text);
+        body(m, text, b);
     }
     m.close();
 }
@@ -352,22 +365,15 @@ QString gcideMarkup(const QString &text)
             break;
         case Block::Kind::sense:
             m.open("se2").span("sn ty_label", b.number);
-            inlineText(m, b.item.text);
-            quotes(m, b.item.quotes);
-            for (const Item &sub : b.subs) {
-                m.open("msDict t_subsense");
-                inlineText(m, sub.text);
-                m.close();
-                quotes(m, sub.quotes);
-            }
+            body(m, b.item.text, b);
             m.close();
             break;
         case Block::Kind::phrase:
-            phrase(m, b.item.text);
+            phrase(m, b);
             break;
         case Block::Kind::note:
             m.open("note");
-            inlineText(m, b.item.text);
+            body(m, b.item.text, b);
             m.close();
             break;
         }

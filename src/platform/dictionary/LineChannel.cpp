@@ -86,6 +86,12 @@ bool FdChannel::writeLine(std::string_view line, Deadline deadline)
     return true;
 }
 
+bool FdChannel::idle()
+{
+    pollfd p{readFd_, POLLIN, 0};
+    return buffer_.empty() && ::poll(&p, 1, 0) == 0;
+}
+
 std::optional<std::string> FdChannel::readLine(Deadline deadline)
 {
     for (;;) {

@@ -20,6 +20,9 @@ public:
     virtual bool writeLine(std::string_view line, Deadline deadline) = 0;
     // The next line without its CR LF; nothing on end of stream, error or deadline.
     virtual std::optional<std::string> readLine(Deadline deadline) = 0;
+    // False when an idle channel has been closed by its peer (or holds unasked-for data), so
+    // that the next command would fail: a server may end connections that stay idle.
+    virtual bool idle() = 0;
 };
 
 // A channel over two descriptors (the same one twice for a socket). It owns and closes them.
@@ -32,6 +35,7 @@ public:
 
     bool writeLine(std::string_view line, Deadline deadline) override;
     std::optional<std::string> readLine(Deadline deadline) override;
+    bool idle() override;
 
 private:
     int readFd_;

@@ -96,12 +96,12 @@ Article read(const QString &raw)
 QString relatedLabel(const QString &kind)
 {
     if (kind == "syn")
-        return QStringLiteral("synonyms: ");
+        return QStringLiteral("synonyms:");
     if (kind == "ant")
-        return QStringLiteral("antonyms: ");
+        return QStringLiteral("antonyms:");
     if (kind == "also")
-        return QStringLiteral("see also: ");
-    return kind + QStringLiteral(": ");
+        return QStringLiteral("see also:");
+    return kind + ':';
 }
 
 } // namespace
@@ -126,7 +126,7 @@ QString wordNetMarkup(const QString &text)
         for (qsizetype i = 0; i < s.examples.size(); ++i)
             m.text(i == 0 ? (s.gloss.isEmpty() ? QString() : QStringLiteral(": ")) : QStringLiteral("; ")).span("ex", s.examples[i]);
         for (const Related &r : s.related)
-            m.open("msDict t_core").span("lg", relatedLabel(r.kind)).text(r.words.join(QStringLiteral(", "))).close();
+            m.open("msDict t_core").span("lg", relatedLabel(r.kind)).text(' ' + r.words.join(QStringLiteral(", "))).close();
         m.close();
     }
     return m.finish();
