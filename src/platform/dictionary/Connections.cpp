@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +75,11 @@ std::unique_ptr<LineChannel> startInetdChild(const std::string &dictd, const std
     pid_t pid = 0;
     if (posix_spawn(&pid, dictd.c_str(), &spawn.actions, nullptr, argv, environ) != 0)
         return nullptr;
+    // dictd closes every descriptor below its limit as it starts, which under a high limit is a
+    // good part of its start-up time. posix_spawn returns once the child runs the new program,
+    // well before dictd reads its limit; lowering the limit is only an optimisation either way.
+    const rlimit few{64, 64};
+    ::prlimit(pid, RLIMIT_NOFILE, &few, nullptr);
     return std::make_unique<ChildChannel>(fromChild.take(0), toChild.take(1), pid);
 }
 

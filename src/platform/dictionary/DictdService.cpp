@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <utility>
 
 namespace harkwell::dictionary {
 
@@ -47,72 +48,81 @@ DictdService::DictdService(DictdOptions options) : options_(std::move(options)) 
 
 DictdService::~DictdService() = default;
 
-bool DictdService::writeConfig()
+// A configuration file in the private folder; nothing when it cannot be written.
+std::optional<QString> DictdService::writeConfig(const QString &name, const QByteArray &config)
 {
     if (!configFolder_.isValid())
-        return false;
+        return std::nullopt;
     // dictd started by root reads its configuration after it has become its own user; the file
     // holds nothing but database paths.
     QFile::setPermissions(configFolder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                                     QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                                                     QFileDevice::ReadOther | QFileDevice::ExeOther);
-    QFile file(configFolder_.filePath("dictd.conf"));
-    if (file.exists())
-        return true;
-    QByteArray config;
-    for (const Installed &db : installedDatabases(options_.dataFolder)) {
-        if (!quotable(db.name) || !quotable(db.index) || !quotable(db.data))
-            continue;
-        config += "database " + db.name.toUtf8() + " { data \"" + db.data.toUtf8() + "\" index \"" +
-                  db.index.toUtf8() + "\" }\n";
-    }
-    return file.open(QIODevice::WriteOnly) && file.write(config) == config.size();
+    QFile file(configFolder_.filePath(name + ".conf"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size())
+        return std::nullopt;
+    return file.fileName();
 }
 
-DictClient *DictdService::client(Deadline deadline)
+void DictdService::makeServers()
 {
-    if (client_ && client_->ready())
-        return client_.get();
-    if (client_ && !client_->broken())
-        client_.reset(); // closed by the server while idle: start afresh at once
-    const auto now = std::chrono::steady_clock::now();
-    if (client_ || now < resting_) {
-        // The connection just broke, or an earlier one did not long ago.
-        client_.reset();
-        resting_ = std::max(resting_, now + options_.restDelay);
-        return nullptr;
-    }
-    client_.reset();
-    std::unique_ptr<LineChannel> channel;
+    if (std::exchange(made_, true))
+        return;
+    const DictServer::Limits limits{options_.timeLimit, std::max(options_.timeLimit, options_.startLimit), options_.restDelay};
     if (!options_.server.isEmpty()) {
         const qsizetype colon = options_.server.lastIndexOf(':');
         if (colon <= 0)
-            return nullptr;
+            return;
         QString host = options_.server.left(colon);
         if (host.startsWith('[') && host.endsWith(']'))
             host = host.mid(1, host.size() - 2);
-        channel = connectTcp(host.toStdString(), options_.server.mid(colon + 1).toStdString(), deadline);
-    } else if (writeConfig()) {
-        channel = startInetdChild(options_.program.toStdString(), configFolder_.filePath("dictd.conf").toStdString());
+        const std::string port = options_.server.mid(colon + 1).toStdString();
+        servers_.push_back(std::make_unique<DictServer>(
+            [host = host.toStdString(), port](Deadline deadline) { return connectTcp(host, port, deadline); },
+            limits));
+    } else {
+        for (const Installed &db : installedDatabases(options_.dataFolder)) {
+            if (!quotable(db.name) || !quotable(db.index) || !quotable(db.data))
+                continue;
+            const auto config = writeConfig(db.name, "database " + db.name.toUtf8() + " { data \"" + db.data.toUtf8() +
+                                                         "\" index \"" + db.index.toUtf8() + "\" }\n");
+            if (!config)
+                continue;
+            servers_.push_back(std::make_unique<DictServer>(
+                [program = options_.program.toStdString(), file = config->toStdString()](Deadline) {
+                    return startInetdChild(program, file);
+                },
+                limits));
+        }
     }
-    if (channel) {
-        client_ = std::make_unique<DictClient>(std::move(channel));
-        if (client_->greet(deadline))
-            return client_.get();
-        client_.reset();
-    }
-    resting_ = now + options_.restDelay;
-    return nullptr;
+    for (const auto &server : servers_)
+        server->start();
 }
 
-const std::vector<Database> *DictdService::databases()
+// The databases of every server, in the servers' order; nothing while no server answers.
+const std::vector<DictdService::Served> *DictdService::databases()
 {
     if (databases_)
         return &*databases_;
-    const Deadline deadline = std::chrono::steady_clock::now() + options_.timeLimit;
-    if (DictClient *c = client(deadline))
-        databases_ = c->showDatabases(deadline);
-    return databases_ ? &*databases_ : nullptr;
+    makeServers();
+    // Kept for the session once every server has answered; until then the servers that did
+    // answer serve, and the others are asked again later.
+    std::vector<Served> all;
+    std::size_t answered = 0;
+    for (const auto &server : servers_) {
+        const auto list = server->showDatabases();
+        if (!list)
+            continue;
+        ++answered;
+        for (const Database &db : *list)
+            all.push_back({db, server.get()});
+    }
+    if (answered == servers_.size()) {
+        databases_ = std::move(all);
+        return &*databases_;
+    }
+    partial_ = std::move(all);
+    return answered > 0 ? &partial_ : nullptr;
 }
 
 std::optional<std::vector<Dictionary>> DictdService::activeDictionaries()
@@ -121,29 +131,45 @@ std::optional<std::vector<Dictionary>> DictdService::activeDictionaries()
     if (!list)
         return std::nullopt;
     std::vector<Dictionary> dictionaries;
-    for (const Database &db : *list)
-        dictionaries.push_back({text(db.name)});
+    for (const Served &s : *list)
+        dictionaries.push_back({text(s.database.name)});
     return dictionaries;
 }
 
 std::optional<QString> DictdService::dictionaryName(const Dictionary &dictionary)
 {
     if (const auto *list = databases()) {
-        for (const Database &db : *list) {
-            if (text(db.name) == dictionary.id)
-                return text(db.description);
+        for (const Served &s : *list) {
+            if (text(s.database.name) == dictionary.id)
+                return text(s.database.description);
         }
     }
     return std::nullopt;
 }
 
+// The definitions from one dictionary, or from every server in order ("*" on each).
 std::optional<std::vector<Definition>> DictdService::define(const Dictionary *dictionary, const QString &word)
 {
-    const Deadline deadline = std::chrono::steady_clock::now() + options_.timeLimit;
-    DictClient *c = client(deadline);
-    if (!c)
+    const auto *list = databases();
+    if (!list)
         return std::nullopt;
-    return c->define(dictionary ? dictionary->id.toStdString() : "*", word.toStdString(), deadline);
+    if (dictionary) {
+        for (const Served &s : *list) {
+            if (text(s.database.name) == dictionary->id)
+                return s.server->define(s.database.name, word.toStdString());
+        }
+        return std::nullopt;
+    }
+    std::optional<std::vector<Definition>> all;
+    for (const auto &server : servers_) {
+        auto found = server->define("*", word.toStdString());
+        if (!found)
+            continue;
+        if (!all)
+            all.emplace();
+        all->insert(all->end(), std::make_move_iterator(found->begin()), std::make_move_iterator(found->end()));
+    }
+    return all;
 }
 
 std::optional<QString> DictdService::textDefinition(const Dictionary *dictionary, const QString &word)

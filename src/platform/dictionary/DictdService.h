@@ -1,11 +1,13 @@
 #pragma once
 
-// The dictionary service on a DICT server: a dictd on loopback when the setting "dictServer"
-// names one ("host:port"), else a private `dictd --inetd` child on the databases installed
-// in a data folder, started on first use and kept for the session. Every call is bounded by
-// a short time limit; a server that is missing, fails or stays silent finds nothing.
+// The dictionary service on DICT servers: a dictd on loopback when the setting "dictServer"
+// names one ("host:port"), else private `dictd --inetd` children on the databases installed
+// in a data folder, started on first use and kept for the session. Each installed database
+// gets a child of its own, so that they load their files side by side at the first lookup;
+// together they answer as one server with the databases in the folder's order. Every call is
+// bounded by a short time limit; a server that is missing, fails or stays silent finds nothing.
 
-#include "platform/dictionary/DictClient.h"
+#include "platform/dictionary/DictServer.h"
 #include "platform/dictionary/DictionaryService.h"
 
 #include <QTemporaryDir>
@@ -19,6 +21,9 @@ struct DictdOptions {
     QString dataFolder = "/usr/share/dictd"; // where NAME.index and NAME.dict[.dz] lie
     QString program = "/usr/sbin/dictd";
     std::chrono::milliseconds timeLimit{1000};
+    // A private server loads its databases before it greets; on a busy machine that can take
+    // longer than one command, so the greeting of a new connection may take this long.
+    std::chrono::milliseconds startLimit{3000};
     // After a server failed or stayed silent, calls find nothing at once for this long instead
     // of each waiting out its own time limit; then a new server is tried.
     std::chrono::milliseconds restDelay{10000};
@@ -37,17 +42,22 @@ public:
 
 private:
     enum class Kind { gcide, wordNet, other };
-    DictClient *client(Deadline deadline);
+    struct Served {
+        Database database;
+        DictServer *server;
+    };
+    void makeServers();
+    std::optional<QString> writeConfig(const QString &name, const QByteArray &config);
+    const std::vector<Served> *databases();
     std::optional<std::vector<Definition>> define(const Dictionary *dictionary, const QString &word);
-    const std::vector<Database> *databases();
     Kind kindOf(const QString &dictionary);
-    bool writeConfig();
 
     DictdOptions options_;
     QTemporaryDir configFolder_;
-    std::unique_ptr<DictClient> client_;
-    std::optional<std::vector<Database>> databases_;
-    std::chrono::steady_clock::time_point resting_{};
+    bool made_ = false;
+    std::vector<std::unique_ptr<DictServer>> servers_;
+    std::optional<std::vector<Served>> databases_;
+    std::vector<Served> partial_;
 };
 
 // The options the program runs with: the "dictServer" setting and the installed databases.

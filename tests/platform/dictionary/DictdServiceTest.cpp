@@ -22,9 +22,16 @@ protected:
     }
     DictdService service(const QString &program, std::chrono::milliseconds limit = std::chrono::milliseconds(300))
     {
+        // One database, so one server child per attempt.
+        for (const char *file : {"one.index", "one.dict"}) {
+            QFile f(dir_.filePath(file));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        }
         DictdOptions options;
         options.program = program;
+        options.dataFolder = dir_.path();
         options.timeLimit = limit;
+        options.startLimit = limit;
         return DictdService(options);
     }
     QTemporaryDir dir_;
