@@ -23,7 +23,9 @@ public:
     ChildChannel(int readFd, int writeFd, pid_t pid) : FdChannel(readFd, writeFd), pid_(pid) {}
     ~ChildChannel() override
     {
-        ::kill(pid_, SIGTERM);
+        // The child holds nothing worth saving, and one that ignored a polite signal would
+        // keep the caller waiting here.
+        ::kill(pid_, SIGKILL);
         while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
