@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <utility>
 
 namespace harkwell::dictionary {
@@ -41,6 +42,13 @@ std::vector<Installed> installedDatabases(const QString &folder)
 // dictd's configuration language quotes strings with double quotes; a path holding one cannot
 // be written safely and its database is left out.
 bool quotable(const QString &path) { return !path.contains('"') && !path.contains('\n'); }
+
+// A database's name is written bare; one that is not a plain word is left out.
+bool plainName(const QString &name)
+{
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    return word.match(name).hasMatch();
+}
 
 } // namespace
 
@@ -82,7 +90,7 @@ void DictdService::makeServers()
             limits));
     } else {
         for (const Installed &db : installedDatabases(options_.dataFolder)) {
-            if (!quotable(db.name) || !quotable(db.index) || !quotable(db.data))
+            if (!plainName(db.name) || !quotable(db.index) || !quotable(db.data))
                 continue;
             const auto config = writeConfig(db.name, "database " + db.name.toUtf8() + " { data \"" + db.data.toUtf8() +
                                                          "\" index \"" + db.index.toUtf8() + "\" }\n");
