@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Application.h"
+#include "diagnostics/DictTest.h"
 #include "diagnostics/HandoverTest.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     const Mode mode = parse(std::vector<std::string>(argv, argv + argc));
     // Modes that are not built into this program yet start the application, as no flag would.
     return std::visit(Overloaded{
+                          [](const DictTest &test) -> int { return dictTest(test.word, test.dictionary); },
                           [](const HandoverTest &) -> int { handoverTest(); },
                           [&](const auto &) -> int { return runApplication(argc, argv); },
                       },

@@ -1,0 +1,33 @@
+#pragma once
+
+// Defining a word from the dictionaries of a dictionary service: the structured road through
+// the records' markup first, dictionary by dictionary, then the plain-text definition.
+
+#include "lookup/DictEntry.h"
+#include "platform/dictionary/DictionaryService.h"
+
+#include <QStringList>
+
+namespace harkwell {
+
+class DictionaryLookup {
+public:
+    explicit DictionaryLookup(dictionary::DictionaryService &service);
+
+    // The entry for `word` from the dictionary named `name`, or from all when no dictionary
+    // has that name ("" included). The word is used exactly as given.
+    std::optional<DictEntry> define(const QString &word, const QString &name);
+
+    // The display names of the active dictionaries, in their order.
+    const QStringList &names();
+
+private:
+    const std::vector<dictionary::Dictionary> &active();
+    std::optional<DictEntry> marked(const QString &text, const dictionary::Dictionary *dictionary);
+
+    dictionary::DictionaryService &service_;
+    std::optional<std::vector<dictionary::Dictionary>> active_;
+    std::optional<QStringList> names_;
+};
+
+} // namespace harkwell

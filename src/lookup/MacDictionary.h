@@ -1,0 +1,22 @@
+#pragma once
+
+// The system-dictionary lookup as the rest of the program uses it: defining a word from the
+// session's dictionary service, the dictionaries' names, and cleaning a clicked word.
+
+#include "lookup/DictEntry.h"
+
+#include <QStringList>
+
+namespace harkwell::MacDictionary {
+
+// The entry for `word` from the dictionary named `name` ("" for all). Blocks for at most the
+// service's short time limits.
+std::optional<DictEntry> define(const QString &word, const QString &name);
+
+// The display names of the active dictionaries, in their order.
+QStringList names();
+
+// The clicked word as it is looked up and shown.
+QString clean(const QString &word);
+
+} // namespace harkwell::MacDictionary

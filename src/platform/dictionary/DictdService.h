@@ -1,0 +1,69 @@
+#pragma once
+
+// The dictionary service on DICT servers: a dictd on loopback when the setting "dictServer"
+// names one ("host:port"), else private `dictd --inetd` children on the databases installed
+// in a data folder, started on first use and kept for the session. Each installed database
+// gets a child of its own, so that they load their files side by side at the first lookup;
+// together they answer as one server with the databases in the folder's order. Every call is
+// bounded by a short time limit; a server that is missing, fails or stays silent finds nothing.
+
+#include "platform/dictionary/DictServer.h"
+#include "platform/dictionary/DictionaryService.h"
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+namespace harkwell::dictionary {
+
+struct DictdOptions {
+    QString server;                          // "host:port", or empty for a private child
+    QString dataFolder = "/usr/share/dictd"; // where NAME.index and NAME.dict[.dz] lie
+    QString program = "/usr/sbin/dictd";
+    std::chrono::milliseconds timeLimit{1000};
+    // A private server loads its databases before it greets; on a busy machine that can take
+    // longer than one command, so the greeting of a new connection may take this long.
+    std::chrono::milliseconds startLimit{3000};
+    // After a server failed or stayed silent, calls find nothing at once for this long instead
+    // of each waiting out its own time limit; then a new server is tried.
+    std::chrono::milliseconds restDelay{10000};
+};
+
+class DictdService : public DictionaryService {
+public:
+    explicit DictdService(DictdOptions options);
+    ~DictdService() override;
+
+    std::optional<std::vector<Dictionary>> activeDictionaries() override;
+    std::optional<QString> dictionaryName(const Dictionary &dictionary) override;
+    std::optional<QString> textDefinition(const Dictionary *dictionary, const QString &word) override;
+    std::optional<std::vector<Record>> records(const Dictionary *dictionary, const QString &text) override;
+    std::optional<QString> recordData(const Record &record) override;
+
+private:
+    enum class Kind { gcide, wordNet, other };
+    struct Served {
+        Database database;
+        DictServer *server;
+    };
+    void makeServers();
+    std::optional<QString> writeConfig(const QString &name, const QByteArray &config);
+    const std::vector<Served> *databases();
+    std::optional<std::vector<Definition>> define(const Dictionary *dictionary, const QString &word);
+    Kind kindOf(const QString &dictionary);
+
+    DictdOptions options_;
+    QTemporaryDir configFolder_;
+    bool made_ = false;
+    std::vector<std::unique_ptr<DictServer>> servers_;
+    std::optional<std::vector<Served>> databases_;
+    std::vector<Served> partial_;
+};
+
+// The options the program runs with: the "dictServer" setting and the installed databases.
+DictdOptions systemOptions();
+
+// The session's service, made on first use.
+DictionaryService &systemService();
+
+} // namespace harkwell::dictionary
