@@ -1,0 +1,55 @@
+#include "platform/speech/PauseDetector.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace harkwell::speech {
+namespace {
+
+constexpr std::size_t kFrame = 160; // 10 ms
+// Speech stands this far above the background, and never below an absolute level, so that a
+// silent recording's digital zero does not make every breath "speech".
+constexpr double kSpeechRatio = 4.0;
+constexpr double kSpeechMinimum = 150.0;
+
+} // namespace
+
+void PauseDetector::feed(std::span<const std::int16_t> samples) {
+    while (!samples.empty()) {
+        const std::size_t take = std::min(samples.size(), kFrame - partialCount_);
+        std::copy_n(samples.begin(), take, partial_ + partialCount_);
+        partialCount_ += take;
+        samples = samples.subspan(take);
+        if (partialCount_ == kFrame) {
+            frame({partial_, kFrame});
+            partialCount_ = 0;
+        }
+    }
+}
+
+void PauseDetector::frame(std::span<const std::int16_t> samples) {
+    double sum = 0;
+    for (std::int16_t s : samples)
+        sum += std::abs(static_cast<int>(s));
+    const double level = sum / static_cast<double>(samples.size());
+    // The floor drops at once to a quieter frame and creeps up slowly, so speech never lifts it
+    // far but a noisier room is learnt within seconds.
+    if (floor_ < 0 || level < floor_)
+        floor_ = level;
+    else
+        floor_ += (level - floor_) * 0.002;
+    const bool speech = level > std::max(kSpeechMinimum, floor_ * kSpeechRatio);
+    if (speech) {
+        heardSpeech_ = true;
+        quietSamples_ = 0;
+    } else {
+        quietSamples_ += static_cast<std::int64_t>(samples.size());
+    }
+}
+
+void PauseDetector::reset() {
+    heardSpeech_ = false;
+    quietSamples_ = 0;
+}
+
+} // namespace harkwell::speech

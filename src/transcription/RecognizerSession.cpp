@@ -1,0 +1,70 @@
+// The portion session: each portion of up to 20 s is resampled and recognised on its own, its
+// words based on the portion's first frame.
+
+#include "transcription/Feeding.h"
+#include "transcription/Transcription.h"
+
+#include "common/Frames.h"
+#include "common/Trace.h"
+#include "platform/speech/Resampler.h"
+
+#include <string>
+
+namespace harkwell {
+namespace {
+
+constexpr std::int64_t kLongestPortion = 882'000; // 20 s
+
+} // namespace
+
+void Transcription::runRecognizer(std::shared_ptr<const CacheReader> audio, std::int64_t from,
+                                  const std::string &locale, bool unlimited,
+                                  std::function<std::int64_t()> playhead, StatusReport onStatus,
+                                  WordsReport onWords, const SessionControl &control) {
+    const std::string second = std::to_string(from / kFramesPerSecond);
+    trace("speech: older recognizer, from " + second + " s");
+    const auto folder = speech::modelFolder(locale, control.modelRoot);
+    if (!folder) {
+        onStatus(kNotAvailableText);
+        return;
+    }
+    std::unique_ptr<speech::SpeechDecoder> decoder = speech::openDecoder(*folder, control.decoder);
+    if (!decoder)
+        return;
+    onStatus(std::nullopt);
+
+    speech::Punctuator punctuator;
+    std::vector<std::int16_t> converted;
+    std::int64_t expected = from;
+    const std::int64_t total = audio->totalFrames();
+    const FeedContext context{*audio, from, unlimited, std::move(playhead), control.stop, control.sleeper};
+    const auto handOver = [&](std::int64_t position, std::int64_t count) -> std::optional<std::int64_t> {
+        if (total - position >= kLongestPortion && count == kLongestPortion)
+            count = quietCut(*audio, position, count);
+        if (position != expected)
+            punctuator.restart();
+        speech::Resampler resampler;
+        if (!resampler.valid())
+            return std::nullopt;
+        converted.clear();
+        resampler.process({audio->samples() + 2 * position, static_cast<std::size_t>(2 * count)}, converted);
+        resampler.flush(converted);
+        expected = position + count;
+        if (converted.empty())
+            return count;
+        std::vector<Word> words = recognize(converted, *decoder, position, punctuator, control.stop);
+        trace("speech: " + std::to_string(words.size()) + " words");
+        if (!words.empty() && !control.stop.stop_requested())
+            onWords(std::move(words));
+        return count;
+    };
+    if (control.stop.stop_requested()) {
+        trace("speech: older recognizer from " + second + " s closed");
+        return;
+    }
+    if (feedLoop(context, kLongestPortion, handOver) == FeedEnd::sleepCancelled)
+        trace("speech: older recognizer ended with cancelled");
+    trace("speech: older recognizer from " + second + " s closed");
+}
+
+} // namespace harkwell

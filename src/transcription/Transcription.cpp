@@ -1,0 +1,157 @@
+#include "transcription/Transcription.h"
+
+#include "common/Frames.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace harkwell {
+namespace {
+
+constexpr std::int64_t kCutSpan = 176'400; // the last 4 s of a portion
+constexpr std::int64_t kCutWindow = 4'410; // 0.1 s
+constexpr int kCutWindows = 40;
+
+bool isLetterOrNumber(UChar32 c) {
+    switch (u_charType(c)) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER:
+    case U_OTHER_NUMBER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text split at Unicode white space, empty pieces dropped.
+std::vector<std::string> pieces(const std::string &text) {
+    std::vector<std::string> out;
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t i = 0;
+    std::int32_t pieceStart = 0;
+    while (i < length) {
+        const std::int32_t at = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c >= 0 && u_isUWhiteSpace(c)) {
+            if (at > pieceStart)
+                out.emplace_back(text, pieceStart, at - pieceStart);
+            pieceStart = i;
+        }
+    }
+    if (length > pieceStart)
+        out.emplace_back(text, pieceStart, length - pieceStart);
+    return out;
+}
+
+bool hasLetterOrNumber(const std::string &text) {
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c >= 0 && isLetterOrNumber(c))
+            return true;
+    }
+    return false;
+}
+
+std::int64_t frameAt(double seconds) { return static_cast<std::int64_t>(seconds * 44'100.0); }
+
+std::int64_t samplesToFrames(std::int64_t samples16k) {
+    return frameAt(static_cast<double>(samples16k) / speech::kRecognizerRate);
+}
+
+} // namespace
+
+std::int64_t Transcription::quietCut(const CacheReader &audio, std::int64_t from, std::int64_t count) {
+    const std::int16_t *samples = audio.samples();
+    int quietest = 0;
+    std::int64_t quietestSum = 0;
+    for (int k = 0; k < kCutWindows; ++k) {
+        const std::int64_t start = count - kCutSpan + kCutWindow * k;
+        if (start < 0 || start + kCutWindow > count)
+            continue;
+        std::int64_t sum = 0;
+        for (std::int64_t offset = 0; offset < kCutWindow; offset += 4) {
+            const std::int16_t left = samples[2 * (from + start + offset)];
+            sum += static_cast<std::uint16_t>(left < 0 ? -static_cast<std::int32_t>(left) : left);
+        }
+        if (k == 0 || sum < quietestSum) {
+            quietest = k;
+            quietestSum = sum;
+        }
+    }
+    return count - kCutSpan + kCutWindow * quietest + kCutWindow / 2;
+}
+
+std::vector<Word> Transcription::words(const std::vector<TimedRun> &runs, std::int64_t base) {
+    std::vector<Word> out;
+    for (const TimedRun &run : runs) {
+        if (!run.range)
+            continue;
+        const std::vector<std::string> parts = pieces(run.text);
+        if (parts.empty())
+            continue;
+        const double start = run.range->start;
+        const double step = run.range->duration / static_cast<double>(parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (hasLetterOrNumber(parts[i]) || out.empty()) {
+                const auto index = static_cast<double>(i);
+                out.push_back(Word::make(parts[i], frameAt(index * step + start) + base,
+                                         frameAt((index + 1) * step + start) + base));
+            } else {
+                out.back().text += parts[i];
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<TimedRun> Transcription::runsOf(const std::vector<speech::DecodedWord> &decoded) {
+    std::vector<TimedRun> runs;
+    runs.reserve(decoded.size());
+    for (const auto &word : decoded) {
+        const double start = static_cast<double>(word.startSample) / speech::kRecognizerRate;
+        const double end = static_cast<double>(word.endSample) / speech::kRecognizerRate;
+        runs.push_back({word.text, TimedRun::Range{start, end - start}});
+    }
+    return runs;
+}
+
+std::vector<Word> Transcription::recognize(std::span<const std::int16_t> audio16k, speech::SpeechDecoder &decoder,
+                                           std::int64_t base, speech::Punctuator &punctuator,
+                                           const std::stop_token &stop) {
+    if (!decoder.startUtterance())
+        return {};
+    constexpr std::size_t step = speech::kRecognizerRate;
+    for (std::size_t at = 0; at < audio16k.size(); at += step) {
+        if (stop.stop_requested()) {
+            decoder.endUtterance();
+            return {};
+        }
+        if (!decoder.feed(audio16k.subspan(at, std::min(step, audio16k.size() - at)))) {
+            decoder.endUtterance();
+            return {};
+        }
+    }
+    std::vector<speech::DecodedWord> decoded = decoder.endUtterance();
+    punctuator.apply(decoded, static_cast<std::int64_t>(audio16k.size()));
+    std::vector<Word> out;
+    out.reserve(decoded.size());
+    for (auto &word : decoded)
+        out.push_back(Word::make(std::move(word.text), samplesToFrames(word.startSample) + base,
+                                 samplesToFrames(word.endSample) + base));
+    return out;
+}
+
+} // namespace harkwell
