@@ -1,0 +1,92 @@
+#include "transcription/Transcription.h"
+
+#include "FakeCache.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace harkwell {
+namespace {
+
+constexpr std::int64_t kFull = 882'000;
+
+// A full portion at frame 1,000 whose last 4 s hold 40 windows of 0.1 s; `level(k, offset)`
+// gives the left sample of frame `offset` in window k, the right channel stays loud.
+std::int64_t cutWith(const std::function<std::int16_t(int, std::int64_t)> &level) {
+    const std::int64_t from = 1'000;
+    testing::FakeCache cache(from + kFull);
+    for (std::int64_t f = 0; f < kFull; ++f)
+        cache.setFrame(from + f, 8'000, 30'000);
+    for (int k = 0; k < 40; ++k)
+        for (std::int64_t offset = 0; offset < 4'410; ++offset)
+            cache.setFrame(from + kFull - 176'400 + 4'410 * k + offset, level(k, offset), 30'000);
+    return Transcription::quietCut(cache, from, kFull);
+}
+
+TEST(QuietCut, CutsAtTheMiddleOfTheQuietestWindow) {
+    const struct {
+        const char *name;
+        std::function<std::int16_t(int, std::int64_t)> level;
+        std::int64_t cut;
+    } cases[] = {
+        {"digital silence: the first window wins", [](int, std::int64_t) { return std::int16_t{0}; }, 707'805},
+        {"the last window is quietest", [](int k, std::int64_t) { return std::int16_t(k == 39 ? 10 : 500); }, 879'795},
+        {"a tie goes to the earlier window",
+         [](int k, std::int64_t) { return std::int16_t(k == 10 || k == 20 ? 3 : 500); }, 751'905},
+        {"the loudest negative sample counts as loud",
+         [](int k, std::int64_t) { return std::int16_t(k == 7 ? -32'768 : 32'767); }, 707'805},
+        {"only every fourth frame is read",
+         [](int k, std::int64_t offset) { return std::int16_t(k != 3 ? 100 : offset % 4 == 0 ? 0 : 20'000); },
+         721'035},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cutWith(c.level), c.cut) << c.name;
+}
+
+struct Expected {
+    std::string text;
+    std::int64_t start;
+    std::int64_t end;
+};
+
+TEST(WordsFromRuns, SplitsRunsAndSharesTheirTime) {
+    using Range = TimedRun::Range;
+    const struct {
+        const char *name;
+        std::vector<TimedRun> runs;
+        std::int64_t base;
+        std::vector<Expected> words;
+    } cases[] = {
+        {"two words share the run", {{"Hello, world.", Range{1.0, 1.0}}}, 0,
+         {{"Hello,", 44'100, 66'150}, {"world.", 66'150, 88'200}}},
+        {"punctuation joins the word before", {{"well ,", Range{0.0, 1.0}}}, 0, {{"well,", 0, 22'050}}},
+        {"a leading dash stands alone", {{"\u2014 yes", Range{0.0, 1.0}}}, 0,
+         {{"\u2014", 0, 22'050}, {"yes", 22'050, 44'100}}},
+        {"a run without time is dropped", {{"lost", std::nullopt}, {"kept", Range{0.0, 0.5}}}, 0,
+         {{"kept", 0, 22'050}}},
+        {"line breaks and runs of spaces split", {{"a\n  b", Range{0.0, 1.0}}}, 0,
+         {{"a", 0, 22'050}, {"b", 22'050, 44'100}}},
+        {"the base moves every word", {{"one", Range{0.5, 0.5}}, {"two", Range{1.0, 0.5}}}, 441'000,
+         {{"one", 463'050, 485'100}, {"two", 485'100, 507'150}}},
+        {"digits count as a word", {{"1984 !", Range{0.0, 1.0}}}, 0, {{"1984!", 0, 22'050}}},
+        {"white space only gives nothing", {{"  ", Range{0.0, 1.0}}}, 0, {}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<Word> words = Transcription::words(c.runs, c.base);
+        ASSERT_EQ(words.size(), c.words.size()) << c.name;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            EXPECT_EQ(words[i].text, c.words[i].text) << c.name;
+            EXPECT_EQ(words[i].start, c.words[i].start) << c.name;
+            EXPECT_EQ(words[i].end, c.words[i].end) << c.name;
+            EXPECT_FALSE(words[i].id.isNull()) << c.name;
+        }
+        for (std::size_t i = 1; i < words.size(); ++i)
+            EXPECT_NE(words[i].id, words[i - 1].id) << c.name;
+    }
+}
+
+} // namespace
+} // namespace harkwell
