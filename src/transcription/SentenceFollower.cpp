@@ -82,12 +82,10 @@ void SentenceFollower::follow(std::shared_ptr<const CacheReader> audio, std::int
     auto session = std::make_unique<Session>();
     session->finished = mark->promise.get_future().share();
     session->thread = std::jthread([runner = runner_, request = std::move(request), before, mark](std::stop_token stop) mutable {
-        if (before.valid()) {
-            while (before.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-                if (stop.stop_requested())
-                    break;
-            }
-        }
+        // Waited for even when this session is cancelled meanwhile: its own end is what the
+        // session after it waits for, so the chain keeps one decoder at a time.
+        if (before.valid())
+            before.wait();
         request.stop = stop;
         if (!stop.stop_requested())
             runner(request);
