@@ -9,18 +9,17 @@
 #include "platform/speech/PauseDetector.h"
 #include "platform/speech/Resampler.h"
 
+#include <algorithm>
 #include <string>
 
 namespace harkwell {
 namespace {
 
-// A pause this long ends an utterance; the sentence pause is longer, so every sentence end
-// falls between two words of one utterance or right at its end.
-constexpr std::int64_t kUtterancePause = 4'800; // 0.3 s at 16 kHz
+// An utterance ends at a pause as long as the one that ends a sentence, so that its last word
+// ends a sentence too, and shorter pauses fall between two words of one utterance.
+constexpr std::int64_t kUtterancePause = speech::kSentencePauseSamples;
 // An utterance without a pause is ended after this long, so that its words still come in time.
 constexpr std::int64_t kLongestUtterance = 30 * speech::kRecognizerRate;
-// An utterance in which nobody spoke is ended after this long, so its decoder state stays small.
-constexpr std::int64_t kLongestQuiet = 5 * speech::kRecognizerRate;
 
 class Stream {
 public:
@@ -32,9 +31,17 @@ public:
     // utterance in progress: the words of each stretch are placed at their own disc frames.
     bool take(std::int64_t position, std::int64_t count) {
         if (open_ && position != expected_) {
-            finish();
+            finish(false);
             punctuator_.restart();
         }
+        block_.clear();
+        resampler_.process({audio_.samples() + 2 * position, static_cast<std::size_t>(2 * count)}, block_);
+        pauses_.feed(block_);
+        expected_ = position + count;
+        // Quiet before anyone speaks is not given to the decoder: its running normalisation would
+        // drift to the silence and mishear the first words after it.
+        if (!open_ && !pauses_.heardSpeech())
+            return true;
         if (!open_) {
             if (!decoder_.startUtterance())
                 return false;
@@ -42,24 +49,21 @@ public:
             base_ = position;
             fed_ = 0;
         }
-        block_.clear();
-        resampler_.process({audio_.samples() + 2 * position, static_cast<std::size_t>(2 * count)}, block_);
         if (!decoder_.feed(block_))
             return false;
-        pauses_.feed(block_);
         fed_ += static_cast<std::int64_t>(block_.size());
-        expected_ = position + count;
         const bool atEnd = expected_ >= audio_.totalFrames();
-        if (pauses_.atPause() || fed_ >= kLongestUtterance || (!pauses_.heardSpeech() && fed_ >= kLongestQuiet) ||
-            atEnd)
-            finish();
+        if (pauses_.atPause() || fed_ >= kLongestUtterance || atEnd)
+            finish(pauses_.atPause() || atEnd);
         return true;
     }
 
     bool resamplerReady() const { return resampler_.valid(); }
 
 private:
-    void finish() {
+    // `sentenceEnds`: the utterance ends at a sentence pause (or the disc ends), so its last
+    // word ends a sentence whatever the decoder's own word end says.
+    void finish(bool sentenceEnds) {
         block_.clear();
         resampler_.flush(block_);
         decoder_.feed(block_);
@@ -67,7 +71,9 @@ private:
         std::vector<speech::DecodedWord> decoded = decoder_.endUtterance();
         open_ = false;
         pauses_.reset();
-        punctuator_.apply(decoded, fed_);
+        const std::int64_t quietAfter = sentenceEnds ? speech::kSentencePauseSamples : 0;
+        const std::int64_t lastEnd = decoded.empty() ? 0 : decoded.back().endSample;
+        punctuator_.apply(decoded, std::max(fed_, lastEnd + quietAfter));
         std::vector<Word> words = Transcription::words(Transcription::runsOf(decoded), base_);
         trace("speech: " + std::to_string(words.size()) + " words");
         if (!words.empty() && !stop_.stop_requested())

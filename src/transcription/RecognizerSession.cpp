@@ -6,6 +6,7 @@
 
 #include "common/Frames.h"
 #include "common/Trace.h"
+#include "platform/speech/PauseDetector.h"
 #include "platform/speech/Resampler.h"
 
 #include <string>
@@ -14,6 +15,7 @@ namespace harkwell {
 namespace {
 
 constexpr std::int64_t kLongestPortion = 882'000; // 20 s
+constexpr std::int64_t kSpeechMargin = speech::kRecognizerRate / 4;
 
 } // namespace
 
@@ -50,9 +52,17 @@ void Transcription::runRecognizer(std::shared_ptr<const CacheReader> audio, std:
         resampler.process({audio->samples() + 2 * position, static_cast<std::size_t>(2 * count)}, converted);
         resampler.flush(converted);
         expected = position + count;
-        if (converted.empty())
+        // Only the stretch that holds speech is decoded, placed by its own first frame: long
+        // quiet would pull the decoder's running normalisation away from the voice.
+        const speech::SampleSpan span = speech::speechSpan(converted, kSpeechMargin);
+        if (span.end <= span.begin)
             return count;
-        std::vector<Word> words = recognize(converted, *decoder, position, punctuator, control.stop);
+        const std::int64_t base =
+            position + static_cast<std::int64_t>(static_cast<double>(span.begin) * 44'100.0 / speech::kRecognizerRate);
+        const auto speech = std::span<const std::int16_t>(converted).subspan(
+            static_cast<std::size_t>(span.begin), static_cast<std::size_t>(span.end - span.begin));
+        const auto quietAfter = static_cast<std::int64_t>(converted.size()) - span.end;
+        std::vector<Word> words = recognize(speech, *decoder, base, punctuator, control.stop, quietAfter);
         trace("speech: " + std::to_string(words.size()) + " words");
         if (!words.empty() && !control.stop.stop_requested())
             onWords(std::move(words));

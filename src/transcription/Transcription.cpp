@@ -130,7 +130,7 @@ std::vector<TimedRun> Transcription::runsOf(const std::vector<speech::DecodedWor
 
 std::vector<Word> Transcription::recognize(std::span<const std::int16_t> audio16k, speech::SpeechDecoder &decoder,
                                            std::int64_t base, speech::Punctuator &punctuator,
-                                           const std::stop_token &stop) {
+                                           const std::stop_token &stop, std::int64_t quietAfter) {
     if (!decoder.startUtterance())
         return {};
     constexpr std::size_t step = speech::kRecognizerRate;
@@ -145,7 +145,7 @@ std::vector<Word> Transcription::recognize(std::span<const std::int16_t> audio16
         }
     }
     std::vector<speech::DecodedWord> decoded = decoder.endUtterance();
-    punctuator.apply(decoded, static_cast<std::int64_t>(audio16k.size()));
+    punctuator.apply(decoded, static_cast<std::int64_t>(audio16k.size()) + quietAfter);
     std::vector<Word> out;
     out.reserve(decoded.size());
     for (auto &word : decoded)

@@ -70,9 +70,11 @@ struct Transcription {
     // Recognises one portion of 16 kHz mono audio; words are based at `base`.
     // Fed in one-second steps with a look at `stop` between them, so that a cancelled session
     // leaves a long portion within about a second (it then gives no words).
+    // `quietAfter`: 16 kHz samples of quiet known to follow the audio, for the punctuation of
+    // its last word.
     static std::vector<Word> recognize(std::span<const std::int16_t> audio16k, speech::SpeechDecoder &decoder,
                                        std::int64_t base, speech::Punctuator &punctuator,
-                                       const std::stop_token &stop);
+                                       const std::stop_token &stop, std::int64_t quietAfter = 0);
 
     // The words of one utterance as runs on its own timeline (seconds from its first sample).
     static std::vector<TimedRun> runsOf(const std::vector<speech::DecodedWord> &decoded);

@@ -39,17 +39,32 @@ void PauseDetector::frame(std::span<const std::int16_t> samples) {
     else
         floor_ += (level - floor_) * 0.002;
     const bool speech = level > std::max(kSpeechMinimum, floor_ * kSpeechRatio);
+    const auto length = static_cast<std::int64_t>(samples.size());
     if (speech) {
+        if (!heardSpeech_)
+            firstSpeech_ = seen_;
         heardSpeech_ = true;
         quietSamples_ = 0;
+        speechEnd_ = seen_ + length;
     } else {
-        quietSamples_ += static_cast<std::int64_t>(samples.size());
+        quietSamples_ += length;
     }
+    seen_ += length;
 }
 
 void PauseDetector::reset() {
     heardSpeech_ = false;
     quietSamples_ = 0;
+}
+
+SampleSpan speechSpan(std::span<const std::int16_t> audio, std::int64_t margin) {
+    PauseDetector detector(0);
+    detector.feed(audio);
+    if (!detector.heardSpeech())
+        return {};
+    const auto length = static_cast<std::int64_t>(audio.size());
+    return {std::max<std::int64_t>(0, detector.firstSpeech() - margin),
+            std::min(length, detector.speechEnd() + margin)};
 }
 
 } // namespace harkwell::speech

@@ -21,6 +21,11 @@ public:
     // A new utterance begins: forgets the speech heard, keeps the learnt noise floor.
     void reset();
 
+    // Where the speech heard since the last reset begins and ends, in samples from the start of
+    // the stream; meaningful while heardSpeech().
+    std::int64_t firstSpeech() const { return firstSpeech_; }
+    std::int64_t speechEnd() const { return speechEnd_; }
+
 private:
     void frame(std::span<const std::int16_t> samples);
 
@@ -28,8 +33,20 @@ private:
     double floor_ = -1;            // mean absolute level of the background; learnt from the quietest frames
     std::int64_t quietSamples_ = 0;
     bool heardSpeech_ = false;
+    std::int64_t seen_ = 0;
+    std::int64_t firstSpeech_ = 0;
+    std::int64_t speechEnd_ = 0;
     std::int16_t partial_[160] = {};
     std::size_t partialCount_ = 0;
 };
+
+// The stretch of `audio` that holds speech, widened by `margin` samples on each side and kept
+// inside the audio; empty when nobody speaks.
+struct SampleSpan {
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+    bool operator==(const SampleSpan &) const = default;
+};
+SampleSpan speechSpan(std::span<const std::int16_t> audio, std::int64_t margin);
 
 } // namespace harkwell::speech

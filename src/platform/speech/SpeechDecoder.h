@@ -28,9 +28,9 @@ struct DecodedWord {
 // The search's breadth: the defaults are the measured balance of accuracy against speed on
 // natural speech (see bench/SpeechDecoding.cpp).
 struct DecoderSettings {
-    double beam = 1e-40;
-    double wordBeam = 1e-30;
-    int topGaussians = 2;       // Gaussians scored per senone
+    double beam = 1e-48;
+    double wordBeam = 7e-29;
+    int topGaussians = 4;       // Gaussians scored per senone
     int downsample = 1;         // score every n-th frame
     bool secondPass = false;    // flat lexicon rescoring after the tree search
     bool bestPath = false;      // lattice best path after the searches

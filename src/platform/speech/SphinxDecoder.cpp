@@ -27,12 +27,7 @@ class SphinxDecoder final : public SpeechDecoder {
 public:
     explicit SphinxDecoder(std::unique_ptr<ps_decoder_t, DecoderRelease> decoder) : decoder_(std::move(decoder)) {}
 
-    bool startUtterance() override {
-        // The decoder numbers its frames on across utterances; the words are placed against the
-        // count at the start of this one.
-        frameBase_ = ps_get_n_frames(decoder_.get());
-        return ps_start_utt(decoder_.get()) >= 0;
-    }
+    bool startUtterance() override { return ps_start_utt(decoder_.get()) >= 0; }
 
     bool feed(std::span<const std::int16_t> samples) override {
         if (samples.empty())
@@ -44,22 +39,27 @@ public:
         std::vector<DecodedWord> words;
         if (ps_end_utt(decoder_.get()) < 0)
             return words;
+        // The decoder numbers its frames on across utterances, and not by any count it reports;
+        // the sentence-start mark that opens every best path sits on this utterance's frame 0.
+        std::optional<int> base;
         for (ps_seg_t *seg = ps_seg_iter(decoder_.get()); seg != nullptr; seg = ps_seg_next(seg)) {
-            auto text = spokenWord(ps_seg_word(seg));
-            if (!text)
-                continue;
             int first = 0;
             int last = 0;
             ps_seg_frames(seg, &first, &last);
-            words.push_back({std::move(*text), (first - frameBase_) * kSamplesPerFeatureFrame,
-                             (last + 1 - frameBase_) * kSamplesPerFeatureFrame});
+            const char *token = ps_seg_word(seg);
+            if (!base)
+                base = std::string_view(token) == "<s>" ? first : 0;
+            auto text = spokenWord(token);
+            if (!text)
+                continue;
+            words.push_back({std::move(*text), (first - *base) * kSamplesPerFeatureFrame,
+                             (last + 1 - *base) * kSamplesPerFeatureFrame});
         }
         return words;
     }
 
 private:
     std::unique_ptr<ps_decoder_t, DecoderRelease> decoder_;
-    std::int64_t frameBase_ = 0;
 };
 
 std::string number(double value) {
