@@ -2,6 +2,7 @@
 // clips laid into a cached disc. Reports the real-time factor (decoding time over the clips'
 // own length; run on one core, e.g. `taskset -c 0`) and the word error rate beside it.
 
+#include "transcription/DiscCacheReader.h"
 #include "transcription/Transcription.h"
 
 #include "transcription/SpeechClips.h"
@@ -40,6 +41,7 @@ void transcribeClips(benchmark::State &state) {
     const Setting &setting = kSettings[state.range(0)];
     const bool analyzer = state.range(1) == 0;
     static const testing::ClipDisc disc = testing::layClips(2 * 44'100, 44'100);
+    static const auto audio = std::make_shared<const DiscCacheReader>(testing::cacheOf(disc.samples));
     std::vector<std::string> reference;
     double speechSeconds = 0;
     for (const auto &clip : disc.clips) {
@@ -62,9 +64,9 @@ void transcribeClips(benchmark::State &state) {
         const auto playhead = [] { return std::int64_t{0}; };
         const auto start = std::chrono::steady_clock::now();
         if (analyzer)
-            Transcription::runAnalyzer(disc.cache, 0, "en_US", true, playhead, onStatus, onWords, control);
+            Transcription::runAnalyzer(audio, 0, "en_US", true, playhead, onStatus, onWords, control);
         else
-            Transcription::runRecognizer(disc.cache, 0, "en_US", true, playhead, onStatus, onWords, control);
+            Transcription::runRecognizer(audio, 0, "en_US", true, playhead, onStatus, onWords, control);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         wer = testing::wordErrorRate(reference, heard);
     }

@@ -23,22 +23,19 @@ namespace {
 double gSpeed = 1.0;
 constexpr std::int64_t kSecond = 44'100;
 
-// The clips laid end to end again and again until ten minutes of disc are filled.
-std::shared_ptr<testing::FakeCache> tenMinutes(std::int64_t &speechEnd) {
+// The clips laid end to end again and again until ten minutes of disc are filled, all cached.
+std::shared_ptr<DiscAudio> tenMinutes(std::int64_t &speechEnd) {
     const auto clips = testing::layClips(0, kSecond);
-    const std::int64_t period = clips.cache->totalFrames();
+    const std::int64_t period = clips.totalFrames();
     const std::int64_t total = 600 * kSecond;
-    auto cache = std::make_shared<testing::FakeCache>(total);
-    const auto &source = clips.cache->samples();
-    auto &target = cache->samples();
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(2 * total));
     for (std::int64_t f = 0; f < total; ++f) {
         const auto from = static_cast<std::size_t>(2 * (f % period));
-        target[static_cast<std::size_t>(2 * f)] = source[from];
-        target[static_cast<std::size_t>(2 * f + 1)] = source[from + 1];
+        samples[static_cast<std::size_t>(2 * f)] = clips.samples[from];
+        samples[static_cast<std::size_t>(2 * f + 1)] = clips.samples[from + 1];
     }
-    cache->fillAll();
     speechEnd = total - period + clips.clips.back().start; // the last full lap's last clip
-    return cache;
+    return testing::cacheOf(samples);
 }
 
 void followAtPlaySpeed(benchmark::State &state) {

@@ -1,5 +1,7 @@
 #include "transcription/SentenceFollower.h"
 
+#include "transcription/DiscCacheReader.h"
+
 #include "common/Frames.h"
 #include "common/Settings.h"
 #include "common/Trace.h"
@@ -36,6 +38,10 @@ void SentenceFollower::runChosenEngine(const SessionRequest &request) {
     else
         Transcription::runAnalyzer(request.audio, request.from, request.locale, false, request.playhead,
                                    request.onStatus, request.onWords, control);
+}
+
+void SentenceFollower::follow(std::shared_ptr<DiscAudio> audio, std::int64_t from, Playhead playhead) {
+    follow(std::make_shared<const DiscCacheReader>(std::move(audio)), from, std::move(playhead));
 }
 
 void SentenceFollower::follow(std::shared_ptr<const CacheReader> audio, std::int64_t from, Playhead playhead) {

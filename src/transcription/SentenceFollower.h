@@ -24,6 +24,8 @@
 
 namespace harkwell {
 
+class DiscAudio;
+
 // Everything one session run is given.
 struct SessionRequest {
     std::shared_ptr<const CacheReader> audio;
@@ -49,6 +51,8 @@ public:
     // Cancels every session and waits for their threads (each stops within about a second).
     ~SentenceFollower() override;
 
+    void follow(std::shared_ptr<DiscAudio> audio, std::int64_t from, Playhead playhead);
+    // The same over any reader of cached audio.
     void follow(std::shared_ptr<const CacheReader> audio, std::int64_t from, Playhead playhead);
     void stop();
     Sentences sentences(std::int64_t at);

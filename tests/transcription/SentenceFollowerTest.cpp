@@ -1,6 +1,6 @@
 #include "transcription/SentenceFollower.h"
 
-#include "FakeCache.h"
+#include "SpeechClips.h"
 
 #include "common/Paths.h"
 #include "common/Settings.h"
@@ -36,7 +36,7 @@ void waitForStop(const std::stop_token &stop) {
         std::this_thread::sleep_for(5ms);
 }
 
-std::shared_ptr<testing::FakeCache> emptyDisc() { return std::make_shared<testing::FakeCache>(441'000); }
+std::shared_ptr<DiscAudio> emptyDisc() { return testing::cacheOf(std::vector<std::int16_t>(2 * 441'000)); }
 
 std::vector<std::string> texts(const std::vector<Word> &words) {
     std::vector<std::string> out;

@@ -1,3 +1,4 @@
+#include "transcription/DiscCacheReader.h"
 #include "transcription/Transcription.h"
 
 #include "SpeechClips.h"
@@ -30,7 +31,9 @@ struct Outcome {
     std::vector<std::optional<std::string>> statuses;
 };
 
-Outcome transcribe(Engine engine, const testing::ClipDisc &disc, std::int64_t from, std::int64_t head, int stopAtSleep) {
+Outcome transcribe(Engine engine, std::shared_ptr<DiscAudio> cache, std::int64_t from, std::int64_t head,
+                   int stopAtSleep) {
+    const auto audio = std::make_shared<const DiscCacheReader>(std::move(cache));
     Outcome outcome;
     std::mutex lock;
     std::stop_source stop;
@@ -46,9 +49,9 @@ Outcome transcribe(Engine engine, const testing::ClipDisc &disc, std::int64_t fr
     };
     const auto playhead = [head] { return head; };
     if (engine == Engine::analyzer)
-        Transcription::runAnalyzer(disc.cache, from, "en_US", true, playhead, onStatus, onWords, control);
+        Transcription::runAnalyzer(audio, from, "en_US", true, playhead, onStatus, onWords, control);
     else
-        Transcription::runRecognizer(disc.cache, from, "en_US", true, playhead, onStatus, onWords, control);
+        Transcription::runRecognizer(audio, from, "en_US", true, playhead, onStatus, onWords, control);
     return outcome;
 }
 
@@ -90,7 +93,7 @@ class Sessions : public ::testing::TestWithParam<Engine> {};
 // words must not move the words after it.
 TEST_P(Sessions, TranscribeTheClipsWhereTheyLie) {
     const auto disc = testing::layClips(22 * 44'100, 44'100 * 3 / 2);
-    const Outcome outcome = transcribe(GetParam(), disc, 0, 0, 1);
+    const Outcome outcome = transcribe(GetParam(), testing::cacheOf(disc.samples), 0, 0, 1);
     ASSERT_FALSE(outcome.statuses.empty());
     EXPECT_EQ(outcome.statuses.front(), std::nullopt);
     ASSERT_FALSE(outcome.words.empty());
@@ -109,20 +112,14 @@ TEST_P(Sessions, TranscribeTheClipsWhereTheyLie) {
 TEST_P(Sessions, PlaceWordsAfterAJumpOnTheirOwnAudio) {
     const auto disc = testing::layClips(30 * 44'100, 44'100);
     const std::int64_t head = disc.clips[2].start - 44'100 / 2;
-    auto partial = std::make_shared<testing::FakeCache>(*disc.cache);
-    const testing::ClipDisc jumped{partial, disc.clips};
-    testing::FakeCache &cache = *partial;
-    cache = testing::FakeCache(disc.cache->totalFrames());
-    cache.samples() = disc.cache->samples();
-    cache.fill(head / 44'100, disc.cache->totalFrames() / 44'100 + 1);
-    const Outcome outcome = transcribe(GetParam(), jumped, 0, head, 26);
+    const Outcome outcome = transcribe(GetParam(), testing::cacheOf(disc.samples, head / 44'100), 0, head, 26);
     ASSERT_FALSE(outcome.words.empty());
-    expectPlacedInClips(outcome.words, jumped, head);
+    expectPlacedInClips(outcome.words, disc, head);
     EXPECT_LT(testing::wordErrorRate(reference(disc, 2), heard(outcome.words)), 0.5);
 }
 
 TEST_P(Sessions, ALanguageWithoutAModelIsNotAvailable) {
-    const auto disc = testing::layClips(0, 0);
+    const auto audio = std::make_shared<const DiscCacheReader>(testing::cacheOf(std::vector<std::int16_t>(88'200)));
     std::stop_source stop;
     ScriptedSleeper sleeper(stop, 1);
     std::vector<std::optional<std::string>> statuses;
@@ -131,9 +128,9 @@ TEST_P(Sessions, ALanguageWithoutAModelIsNotAvailable) {
     const SessionControl control{stop.get_token(), sleeper};
     const auto playhead = [] { return std::int64_t{0}; };
     if (GetParam() == Engine::analyzer)
-        Transcription::runAnalyzer(disc.cache, 0, "tlh_001", false, playhead, onStatus, onWords, control);
+        Transcription::runAnalyzer(audio, 0, "tlh_001", false, playhead, onStatus, onWords, control);
     else
-        Transcription::runRecognizer(disc.cache, 0, "tlh_001", false, playhead, onStatus, onWords, control);
+        Transcription::runRecognizer(audio, 0, "tlh_001", false, playhead, onStatus, onWords, control);
     EXPECT_EQ(statuses, std::vector<std::optional<std::string>>{std::string(kNotAvailableText)});
 }
 

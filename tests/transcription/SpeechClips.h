@@ -4,7 +4,8 @@
 // rate with a faint noise floor between them, and the word error rate against their
 // transcripts.
 
-#include "FakeCache.h"
+#include "disc/DiscAudio.h"
+#include "common/Frames.h"
 
 #include <soxr.h>
 
@@ -32,8 +33,9 @@ struct LaidClip {
 };
 
 struct ClipDisc {
-    std::shared_ptr<FakeCache> cache;
+    std::vector<std::int16_t> samples; // interleaved stereo at 44.1 kHz
     std::vector<LaidClip> clips;
+    std::int64_t totalFrames() const { return static_cast<std::int64_t>(samples.size() / 2); }
 };
 
 namespace clips {
@@ -93,7 +95,7 @@ inline std::string bare(const std::string &word) {
 }
 
 // The clips in their listed order, the first at `lead` frames, each followed by `gap` frames of
-// faint noise; the whole disc is marked cached.
+// faint noise.
 inline ClipDisc layClips(std::int64_t lead, std::int64_t gap) {
     std::vector<std::vector<std::int16_t>> audio;
     ClipDisc disc;
@@ -104,20 +106,36 @@ inline ClipDisc layClips(std::int64_t lead, std::int64_t gap) {
         disc.clips.push_back({at, at + length, words});
         at += length + gap;
     }
-    disc.cache = std::make_shared<FakeCache>(at);
-    auto &samples = disc.cache->samples();
+    disc.samples.resize(static_cast<std::size_t>(2 * at));
     std::mt19937 noise(7);
     std::uniform_int_distribution<int> faint(-12, 12);
-    for (auto &s : samples)
+    for (auto &s : disc.samples)
         s = static_cast<std::int16_t>(faint(noise));
     for (std::size_t i = 0; i < audio.size(); ++i)
         for (std::size_t f = 0; f < audio[i].size(); ++f) {
             const auto frame = static_cast<std::size_t>(disc.clips[i].start) + f;
-            samples[2 * frame] = audio[i][f];
-            samples[2 * frame + 1] = audio[i][f];
+            disc.samples[2 * frame] = audio[i][f];
+            disc.samples[2 * frame + 1] = audio[i][f];
         }
-    disc.cache->fillAll();
     return disc;
+}
+
+// The samples as a one-track disc in a cache in memory, the chunks from `firstChunk` on cached.
+inline std::shared_ptr<DiscAudio> cacheOf(const std::vector<std::int16_t> &samples, std::int64_t firstChunk = 0) {
+    const auto bytes = static_cast<std::int64_t>(samples.size()) * 2;
+    DiscVolume volume;
+    volume.url = "/clips";
+    volume.id = "00112233445566778899";
+    volume.title = "Clips";
+    TrackInfo track;
+    track.number = 1;
+    track.url = "/clips/1.aiff";
+    track.byteCount = bytes;
+    volume.tracks.push_back(track);
+    auto audio = DiscAudio::inMemory(volume);
+    for (std::int64_t chunk = std::max<std::int64_t>(0, firstChunk); chunk < audio->chunkCount(); ++chunk)
+        audio->storeChunk(chunk, samples.data() + chunk * kChunkBytes / 2);
+    return audio;
 }
 
 // Edits (substitutions, insertions, deletions) over the reference's length.
