@@ -18,8 +18,10 @@ namespace {
 // An utterance ends at a pause as long as the one that ends a sentence, so that its last word
 // ends a sentence too, and shorter pauses fall between two words of one utterance.
 constexpr std::int64_t kUtterancePause = speech::kSentencePauseSamples;
-// An utterance without a pause is ended after this long, so that its words still come in time.
-constexpr std::int64_t kLongestUtterance = 30 * speech::kRecognizerRate;
+// An utterance without a pause is ended after this long: its words are held until it ends, and
+// the session keeps at most 30 s ahead, so a longer one would let the playhead reach audio
+// whose words have not come yet.
+constexpr std::int64_t kLongestUtterance = 12 * speech::kRecognizerRate;
 
 class Stream {
 public:

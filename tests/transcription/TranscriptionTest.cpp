@@ -90,3 +90,55 @@ TEST(WordsFromRuns, SplitsRunsAndSharesTheirTime) {
 
 } // namespace
 } // namespace harkwell
+
+namespace harkwell {
+namespace {
+
+// Hands out fixed words and asks for a stop after a number of fed blocks.
+struct ScriptedDecoder final : speech::SpeechDecoder {
+    std::vector<speech::DecodedWord> words;
+    int fed = 0;
+    int stopAfter = 1'000;
+    std::stop_source *source = nullptr;
+    bool startUtterance() override { return true; }
+    bool feed(std::span<const std::int16_t>) override {
+        if (++fed >= stopAfter && source != nullptr)
+            source->request_stop();
+        return true;
+    }
+    std::vector<speech::DecodedWord> endUtterance() override { return words; }
+};
+
+TEST(Recognize, PlacesWordsFromTheBaseAndPunctuatesThem) {
+    ScriptedDecoder decoder;
+    decoder.words = {{"so", 0, 8'000}, {"i", 8'000, 12'000}, {"left", 12'000, 16'000}, {"then", 40'000, 44'000}};
+    speech::Punctuator punctuator;
+    const std::vector<std::int16_t> audio(48'000);
+    std::stop_source stop;
+    const auto words = Transcription::recognize(audio, decoder, 441'000, punctuator, stop.get_token());
+    ASSERT_EQ(words.size(), 4u);
+    const std::vector<Expected> expected{
+        {"So", 441'000, 463'050}, {"I", 463'050, 474'075}, {"left.", 474'075, 485'100}, {"Then", 551'250, 562'275}};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(words[i].text, expected[i].text);
+        EXPECT_EQ(words[i].start, expected[i].start) << expected[i].text;
+        EXPECT_EQ(words[i].end, expected[i].end) << expected[i].text;
+    }
+    EXPECT_EQ(decoder.fed, 3) << "fed in one-second steps";
+}
+
+TEST(Recognize, LeavesALongPortionSoonAfterAStopAndGivesNothing) {
+    ScriptedDecoder decoder;
+    decoder.words = {{"lost", 0, 100}};
+    std::stop_source stop;
+    decoder.source = &stop;
+    decoder.stopAfter = 2;
+    speech::Punctuator punctuator;
+    const std::vector<std::int16_t> audio(20 * 16'000);
+    const auto words = Transcription::recognize(audio, decoder, 0, punctuator, stop.get_token());
+    EXPECT_TRUE(words.empty());
+    EXPECT_EQ(decoder.fed, 2);
+}
+
+} // namespace
+} // namespace harkwell

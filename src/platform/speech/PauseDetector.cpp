@@ -32,13 +32,13 @@ void PauseDetector::frame(std::span<const std::int16_t> samples) {
     for (std::int16_t s : samples)
         sum += std::abs(static_cast<int>(s));
     const double level = sum / static_cast<double>(samples.size());
-    // The floor drops at once to a quieter frame and creeps up slowly, so speech never lifts it
-    // far but a noisier room is learnt within seconds.
+    // The floor drops at once to a quieter frame. It rises within seconds on frames that are
+    // not speech, so a noisier recording is learnt; speech lifts it only very slowly, or a long
+    // stretch of talk would raise it until its own pauses no longer count as quiet.
     if (floor_ < 0 || level < floor_)
         floor_ = level;
-    else
-        floor_ += (level - floor_) * 0.002;
     const bool speech = level > std::max(kSpeechMinimum, floor_ * kSpeechRatio);
+    floor_ += (level - floor_) * (speech ? 0.0002 : 0.01);
     const auto length = static_cast<std::int64_t>(samples.size());
     if (speech) {
         if (!heardSpeech_)

@@ -56,6 +56,12 @@ TEST(PauseDetector, FindsAPauseOnlyAfterSpeechAboveTheNoiseFloor) {
     detector.reset();
     EXPECT_FALSE(detector.atPause());
     EXPECT_FALSE(detector.heardSpeech());
+
+    // A long stretch of talk must not teach the detector that talk is the background.
+    detector.feed(tone(16'000, 200.0, 12.0, 6'000));
+    EXPECT_FALSE(detector.atPause());
+    detector.feed({hiss.data(), static_cast<std::size_t>(pause + 320)});
+    EXPECT_TRUE(detector.atPause());
 }
 
 } // namespace
