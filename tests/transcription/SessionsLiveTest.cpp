@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iostream>
 #include <mutex>
 
 namespace harkwell {
