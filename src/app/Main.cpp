@@ -1,7 +1,9 @@
 #include "app/Main.h"
 
 #include "app/Application.h"
+#include "diagnostics/DeckBench.h"
 #include "diagnostics/HandoverTest.h"
+#include "diagnostics/MakeIcon.h"
 
 #include <algorithm>
 
@@ -56,6 +58,8 @@ int main(int argc, char **argv)
     // Modes that are not built into this program yet start the application, as no flag would.
     return std::visit(Overloaded{
                           [](const HandoverTest &) -> int { handoverTest(); },
+                          [](const DeckBench &) -> int { deckBench(); },
+                          [](const MakeIcon &icon) -> int { makeIcon(icon.path, icon.phone, icon.state, icon.bare); },
                           [&](const auto &) -> int { return runApplication(argc, argv); },
                       },
                       mode);

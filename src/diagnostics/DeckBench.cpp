@@ -1,0 +1,53 @@
+#include "diagnostics/DeckBench.h"
+
+#include "diagnostics/Offscreen.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace harkwell {
+
+TapeDeckCanvas benchDeck(int i)
+{
+    TapeDeckCanvas deck;
+    deck.length = 3600;
+    deck.progress = 0.3 + 0.0001 * i;
+    deck.left = 0.5;
+    deck.right = 0.4;
+    deck.playing = true;
+    deck.loaded = true;
+    deck.counter = 37;
+    deck.spin = i / 30.0;
+    deck.knobs = {{QStringLiteral("VOLUME"), 0.6}};
+    return deck;
+}
+
+std::string runDeckBench()
+{
+    constexpr int pictures = 40;
+    QElapsedTimer clock;
+    clock.start();
+    // One renderer for all pictures, as the deck on screen keeps one: what it caches on the
+    // first picture is part of the mean.
+    DeckRenderer renderer;
+    for (int i = 0; i < pictures; ++i) {
+        const QImage picture = renderer.render(benchDeck(i), QSize(1170, 1224));
+        (void)picture;
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6 / pictures;
+    char line[96];
+    std::snprintf(line, sizeof line, "%.1f ms a frame at iPhone size", ms);
+    return line;
+}
+
+void deckBench()
+{
+    const auto app = offscreenApplication();
+    std::printf("%s\n", runDeckBench().c_str());
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+} // namespace harkwell
