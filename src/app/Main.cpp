@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "diagnostics/DeckBench.h"
+#include "diagnostics/DeckDemo.h"
 #include "diagnostics/HandoverTest.h"
 #include "diagnostics/MakeIcon.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     return std::visit(Overloaded{
                           [](const HandoverTest &) -> int { handoverTest(); },
                           [](const DeckBench &) -> int { deckBench(); },
+                          [&](const DeckDemo &) -> int { deckDemo(argc, argv); },
                           [](const MakeIcon &icon) -> int { makeIcon(icon.path, icon.phone, icon.state, icon.bare); },
                           [&](const auto &) -> int { return runApplication(argc, argv); },
                       },
