@@ -130,21 +130,47 @@ std::array<int, 3> boxesFor(double sigma)
     return out;
 }
 
-// One box pass over `count` values spaced `stride` apart, from `in` to `out`.
-void boxPass(const std::uint8_t *in, std::uint8_t *out, int count, int stride, int radius)
+// One horizontal box pass over a row.
+void rowPass(const std::uint8_t *in, std::uint8_t *out, int count, int radius)
 {
     const int width = 2 * radius + 1;
     int sum = 0;
     for (int i = 0; i < std::min(radius, count); ++i)
-        sum += in[i * stride];
+        sum += in[i];
     for (int i = 0; i < count; ++i) {
-        const int add = i + radius;
-        const int drop = i - radius - 1;
-        if (add < count)
-            sum += in[add * stride];
-        if (drop >= 0)
-            sum -= in[drop * stride];
-        out[i * stride] = std::uint8_t((sum + width / 2) / width);
+        if (i + radius < count)
+            sum += in[i + radius];
+        if (i - radius - 1 >= 0)
+            sum -= in[i - radius - 1];
+        out[i] = std::uint8_t((sum + width / 2) / width);
+    }
+}
+
+// One vertical box pass over a whole plane, a row at a time with a running sum per column,
+// so that memory is read in order.
+void columnPass(const std::uint8_t *in, std::uint8_t *out, int w, int h, int radius, std::vector<int> &sums)
+{
+    const int width = 2 * radius + 1;
+    sums.assign(std::size_t(w), 0);
+    const auto row = [&](int y) { return in + std::size_t(y) * std::size_t(w); };
+    for (int y = 0; y < std::min(radius, h); ++y) {
+        for (int x = 0; x < w; ++x)
+            sums[std::size_t(x)] += row(y)[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        if (y + radius < h) {
+            const std::uint8_t *add = row(y + radius);
+            for (int x = 0; x < w; ++x)
+                sums[std::size_t(x)] += add[x];
+        }
+        if (y - radius - 1 >= 0) {
+            const std::uint8_t *drop = row(y - radius - 1);
+            for (int x = 0; x < w; ++x)
+                sums[std::size_t(x)] -= drop[x];
+        }
+        std::uint8_t *target = out + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x)
+            target[x] = std::uint8_t((sums[std::size_t(x)] + width / 2) / width);
     }
 }
 
@@ -162,18 +188,20 @@ void blurAlpha(QImage &image, double sigma, double opacity)
             a[std::size_t(y) * std::size_t(w) + std::size_t(x)] = std::uint8_t(qAlpha(row[x]));
     }
     if (sigma > 0.2) {
+        std::vector<int> sums;
         for (const int box : boxesFor(sigma)) {
             const int radius = (box - 1) / 2;
             for (int y = 0; y < h; ++y)
-                boxPass(&a[std::size_t(y) * std::size_t(w)], &b[std::size_t(y) * std::size_t(w)], w, 1, radius);
-            for (int x = 0; x < w; ++x)
-                boxPass(&b[std::size_t(x)], &a[std::size_t(x)], h, w, radius);
+                rowPass(&a[std::size_t(y) * std::size_t(w)], &b[std::size_t(y) * std::size_t(w)], w, radius);
+            columnPass(b.data(), a.data(), w, h, radius, sums);
         }
     }
+    const unsigned k = unsigned(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const std::uint8_t *alpha = &a[std::size_t(y) * std::size_t(w)];
         for (int x = 0; x < w; ++x)
-            row[x] = qRgba(0, 0, 0, int(std::lround(a[std::size_t(y) * std::size_t(w) + std::size_t(x)] * opacity)));
+            row[x] = QRgb((alpha[x] * k) >> 8) << 24;
     }
 }
 

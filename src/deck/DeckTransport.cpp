@@ -3,8 +3,6 @@
 
 #include "deck/DeckParts.h"
 
-#include <QConicalGradient>
-
 #include <cmath>
 
 namespace harkwell::deck {
@@ -27,25 +25,6 @@ void arc(QPainterPath &path, QPointF centre, double radius, double from, double 
 {
     const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     path.arcTo(box, -from * 180 / kPi, -sweep * 180 / kPi);
-}
-
-QPainterPath ring(QPointF centre, double inner, double outer)
-{
-    QPainterPath path = circle(centre, outer);
-    path.addPath(circle(centre, inner));
-    path.setFillRule(Qt::OddEvenFill);
-    return path;
-}
-
-// A conic gradient whose location 0 lies at `start` (deck angle) and that runs one turn
-// clockwise on screen. Qt's runs counter-clockwise from its start, so the stops are mirrored.
-QConicalGradient conic(QPointF centre, double start, std::initializer_list<std::pair<double, double>> stops,
-                       const QColor &colour)
-{
-    QConicalGradient g(centre, -reducedAngle(start) * 180 / kPi);
-    for (const auto &[opacity, location] : stops)
-        g.setColorAt(1 - location, faded(colour, opacity));
-    return g;
 }
 
 QPainterPath sidePath(const ReelState &reels, bool left, bool playing, double spin)
@@ -176,18 +155,20 @@ void bareSpindles(QPainter &p)
 
 namespace {
 
-// Fine windings and coarse bands out to the full pack, and the sheen that stays put. Only
-// circles about the centre: the same for every angle, cut to the pack's radius when drawn.
-void windings(QPainter &p, QPointF c)
+const std::uint32_t kSheenColour = 0xFFDBB8; // rgb(1, 0.86, 0.72)
+
+// Fine windings and coarse bands out to the full pack: circles about the centre only, the
+// same at every angle, cut to the pack's radius when the pack is drawn.
+std::vector<Ring> windings()
 {
-    p.setClipPath(ring(c, 23, kFullPack), Qt::IntersectClip);
+    std::vector<Ring> rings;
     for (std::uint32_t n = 0;; ++n) {
         const double r = 24.4 + 0.62 * n;
         if (r >= kFullPack)
             break;
         const double h = windingMix(n * 0x9E3779B1u);
         const QColor colour = h > 0.5 ? white((h - 0.5) * 0.13) : black((0.5 - h) * 0.3);
-        stroke(p, circle(c, r), pen(colour, 0.55));
+        rings.push_back({r, 0.55, colour});
     }
     std::uint32_t a = 0x9E3779B1u;
     std::uint32_t b = 0x17156075u;
@@ -197,17 +178,13 @@ void windings(QPainter &p, QPointF c)
         const double w = windingMix(b) * 2.4 + 0.8;
         const QColor colour = u > 0.5 ? faded(rgb(0.72, 0.48, 0.34), (u - 0.5) * 0.22 + 0.1)
                                       : black((0.5 - u) * 0.2 + 0.07);
-        stroke(p, circle(c, r), pen(colour, w));
+        rings.push_back({r, w, colour});
         r += windingMix(a) * 6.5 + 3.2;
         a += 0x17156075u;
         b += 0x8D12DFDu;
         cc += 0x538453D7u;
     }
-    p.setCompositionMode(QPainter::CompositionMode_Plus);
-    fill(p, ring(c, 23, kFullPack),
-         conic(c, degrees(205),
-               {{0, 0}, {0.44, 0.07}, {0.08, 0.16}, {0, 0.3}, {0, 0.47}, {0.26, 0.57}, {0.03, 0.66}, {0, 0.8}, {0, 1}},
-               rgb(1, 0.86, 0.72)));
+    return rings;
 }
 
 } // namespace
@@ -226,53 +203,56 @@ void reel(QPainter &p, DeckRenderer &cache, bool left, double pack, double angle
                 return shadowOf(p, box(shadowRadius), 2.4, 2.2, 0.38,
                                 [&](QPainter &lp) { fill(lp, circle(c, shadowRadius), black(1)); });
             }));
-        QRadialGradient body(c, pack);
-        body.setColorAt(0.3, rgb(0.34, 0.17, 0.1));
-        body.setColorAt(0.82, rgb(0.29, 0.14, 0.075));
-        body.setColorAt(1, rgb(0.19, 0.085, 0.04));
-        fill(p, circle(c, pack), body);
 
-        // The winding texture: its own layer, where the turning sheen adds light to the
-        // windings before the layer meets the pack.
-        Offscreen texture = cache.cached(p, side + ":windings", 0, [&] {
-            return paintOffscreen(p, box(kFullPack), 1, [&](QPainter &lp) { windings(lp, c); });
+        // The winding layer, with the sheen that stays put already added; the sheen that turns
+        // at half the reel's speed is added on every picture, and the layer is cut to the ring
+        // between the hub and the pack's edge and laid over the pack's body.
+        const Offscreen &texture = cache.cached(p, side + ":windings", 0, [&] {
+            const PolarField &around = cache.polarField(p, side, c, deviceRect(p, box(kFullPack + 1)));
+            Offscreen layer{ringsLayer(around, windings()), around.rect.topLeft()};
+            addSheen(layer.image, around, 23,
+                     degrees(205),
+                     {{0, 0}, {0.44, 0.07}, {0.08, 0.16}, {0, 0.3}, {0, 0.47}, {0.26, 0.57}, {0.03, 0.66}, {0, 0.8}, {0, 1}},
+                     kSheenColour);
+            return layer;
         });
-        {
-            QPainter lp(&texture.image);
-            lp.setRenderHint(QPainter::Antialiasing);
-            lp.setTransform(p.transform() * QTransform::fromTranslate(-texture.origin.x(), -texture.origin.y()));
-            lp.setCompositionMode(QPainter::CompositionMode_Plus);
-            fill(lp, ring(c, 23, pack),
-                 conic(c, angle / 2,
-                       {{0, 0}, {0.07, 0.05}, {0, 0.12}, {0, 0.36}, {0.05, 0.42}, {0, 0.5}, {0, 0.71}, {0.06, 0.78},
-                        {0, 0.86}, {0, 1}},
-                       rgb(1, 0.86, 0.72)));
-        }
-        p.save();
-        p.setClipPath(ring(c, 23, pack), Qt::IntersectClip);
-        put(p, texture);
-        p.restore();
+        const PolarField &field = cache.polarField(p, side, c, QRect(texture.origin, texture.image.size()));
+        put(p, Offscreen{packLayer(field, texture.image, pack, angle / 2,
+                                   {{0, 0}, {0.07, 0.05}, {0, 0.12}, {0, 0.36}, {0.05, 0.42}, {0, 0.5}, {0, 0.71},
+                                    {0.06, 0.78}, {0, 0.86}, {0, 1}},
+                                   kSheenColour),
+                         texture.origin});
         stroke(p, circle(c, pack - 0.3), pen(faded(rgb(0.85, 0.62, 0.48), 0.5), 0.45));
         stroke(p, circle(c, pack), pen(black(0.35), 0.35));
     }
 
-    // Flange: the disc with three windows that turn with the reel.
-    QPainterPath flange = circle(c, kFlangeRadius);
-    for (int j = 0; j < 3; ++j)
-        flange.addPath(circle(polar(c, 42, angle + 2 * kPi * j / 3), 12.5));
-    flange.setFillRule(Qt::OddEvenFill);
-    fill(p, flange, white(0.11));
-    QLinearGradient shine(c - QPointF(44, 44), c + QPointF(44, 44));
-    shine.setColorAt(0, white(0.34));
-    shine.setColorAt(0.5, white(0.04));
-    shine.setColorAt(1, black(0.1));
-    fill(p, flange, shine);
-    stroke(p, flange, pen(white(0.85), 0.8));
-    stroke(p, circle(c, kFlangeRadius), pen(black(0.28), 0.45));
-    QPainterPath rim;
-    rim.arcMoveTo(box(60), -210);
-    rim.arcTo(box(60), -210, -50);
-    stroke(p, rim, pen(white(0.9), 1.6, Qt::RoundCap));
+    // Flange: a disc whose shading stays put, with three windows that turn with the reel.
+    Offscreen flange = cache.cached(p, side + ":flange", 0, [&] {
+        return paintOffscreen(p, box(kFlangeRadius), 2, [&](QPainter &lp) {
+            const QPainterPath disc = circle(c, kFlangeRadius);
+            fill(lp, disc, white(0.11));
+            QLinearGradient shine(c - QPointF(44, 44), c + QPointF(44, 44));
+            shine.setColorAt(0, white(0.34));
+            shine.setColorAt(0.5, white(0.04));
+            shine.setColorAt(1, black(0.1));
+            fill(lp, disc, shine);
+            stroke(lp, disc, pen(white(0.85), 0.8));
+            stroke(lp, disc, pen(black(0.28), 0.45));
+            QPainterPath rim;
+            rim.arcMoveTo(box(60), -210);
+            rim.arcTo(box(60), -210, -50);
+            stroke(lp, rim, pen(white(0.9), 1.6, Qt::RoundCap));
+        });
+    });
+    std::vector<QPointF> windows;
+    QPainterPath windowEdges;
+    for (int j = 0; j < 3; ++j) {
+        windows.push_back(polar(c, 42, angle + 2 * kPi * j / 3));
+        windowEdges.addPath(circle(windows.back(), 12.5));
+    }
+    cutWindows(flange.image, flange.origin, p.transform(), windows, 12.5);
+    put(p, flange);
+    stroke(p, windowEdges, pen(white(0.85), 0.8));
 
     // Hub and spindle; only the ribs and drive teeth turn.
     put(p, cache.cached(p, side + ":hub", 0, [&] {

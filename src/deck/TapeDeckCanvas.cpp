@@ -21,14 +21,29 @@ QString counterText(bool loaded, std::int64_t counter)
 const Offscreen &DeckRenderer::cached(QPainter &p, const std::string &slot, double qualifier,
                                       const std::function<Offscreen()> &make)
 {
-    if (p.transform() != transform_) {
-        cache_.clear();
-        transform_ = p.transform();
-    }
+    forgetOnNewTransform(p);
     auto it = cache_.find(slot);
     if (it == cache_.end() || it->second.qualifier != qualifier)
         it = cache_.insert_or_assign(slot, Entry{qualifier, make()}).first;
     return it->second.layer;
+}
+
+const PolarField &DeckRenderer::polarField(QPainter &p, const std::string &slot, QPointF centre, const QRect &rect)
+{
+    forgetOnNewTransform(p);
+    auto it = fields_.find(slot);
+    if (it == fields_.end() || it->second.rect != rect)
+        it = fields_.insert_or_assign(slot, PolarField::make(p.transform(), centre, rect)).first;
+    return it->second;
+}
+
+void DeckRenderer::forgetOnNewTransform(const QPainter &p)
+{
+    if (p.transform() == transform_)
+        return;
+    cache_.clear();
+    fields_.clear();
+    transform_ = p.transform();
 }
 
 void DeckRenderer::draw(QPainter &p, const TapeDeckCanvas &c)

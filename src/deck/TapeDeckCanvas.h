@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "deck/DeckPaint.h"
+#include "deck/ReelPixels.h"
 
 class QPainter;
 
@@ -66,13 +67,19 @@ public:
     const deck::Offscreen &cached(QPainter &p, const std::string &slot, double qualifier,
                                   const std::function<deck::Offscreen()> &make);
 
+    // The polar field of a reel over a device rectangle, kept like a cached layer.
+    const deck::PolarField &polarField(QPainter &p, const std::string &slot, QPointF centre, const QRect &rect);
+
 private:
+    void forgetOnNewTransform(const QPainter &p);
+
     struct Entry {
         double qualifier = 0;
         deck::Offscreen layer;
     };
     QTransform transform_;
     std::map<std::string, Entry> cache_;
+    std::map<std::string, deck::PolarField> fields_;
 };
 
 } // namespace harkwell

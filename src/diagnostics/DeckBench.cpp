@@ -3,6 +3,7 @@
 #include "diagnostics/Offscreen.h"
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,16 +28,23 @@ TapeDeckCanvas benchDeck(int i)
 std::string runDeckBench()
 {
     constexpr int pictures = 40;
-    QElapsedTimer clock;
-    clock.start();
-    // One renderer for all pictures, as the deck on screen keeps one: what it caches on the
-    // first picture is part of the mean.
-    DeckRenderer renderer;
-    for (int i = 0; i < pictures; ++i) {
-        const QImage picture = renderer.render(benchDeck(i), QSize(1170, 1224));
-        (void)picture;
-    }
-    const double ms = double(clock.nsecsElapsed()) / 1e6 / pictures;
+    double ms = 0;
+    // Qt's raster engine hands large fills to its worker threads unless it already runs on
+    // one of them. The figure is for one core, so the pictures are drawn on one such thread,
+    // where every fill stays on that thread.
+    QThreadPool::globalInstance()->start([&ms] {
+        QElapsedTimer clock;
+        clock.start();
+        // One renderer for all pictures, as the deck on screen keeps one: what it caches on
+        // the first picture is part of the mean.
+        DeckRenderer renderer;
+        for (int i = 0; i < pictures; ++i) {
+            const QImage picture = renderer.render(benchDeck(i), QSize(1170, 1224));
+            (void)picture;
+        }
+        ms = double(clock.nsecsElapsed()) / 1e6 / pictures;
+    });
+    QThreadPool::globalInstance()->waitForDone();
     char line[96];
     std::snprintf(line, sizeof line, "%.1f ms a frame at iPhone size", ms);
     return line;

@@ -1,0 +1,63 @@
+#pragma once
+
+// Pixel work for the reels, done directly on device pixels where a general 2D path would
+// redo per-pixel trigonometry on every frame: the tape pack with its winding layer and turning
+// sheen, and the flange's turning windows.
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QTransform>
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace harkwell::deck {
+
+// Distance (design units) and direction of every device pixel of `rect` from a centre, made
+// once per size; angles as steps of a turn, clockwise on screen from +x.
+struct PolarField {
+    static constexpr int kSteps = 4096;
+    QRect rect;
+    double scale = 1; // device pixels per design unit
+    std::vector<float> distance;
+    std::vector<std::uint16_t> step;
+
+    static PolarField make(const QTransform &transform, QPointF centre, const QRect &rect);
+};
+
+// The opacities of a conic sheen, each at a location of its turn.
+using SheenStops = std::initializer_list<std::pair<double, double>>;
+
+// One stroked circle about the field's centre.
+struct Ring {
+    double radius = 0;
+    double width = 0;
+    QColor colour;
+};
+
+// Concentric rings stroked one over another, as a layer over the field's rectangle. Rings
+// about one centre depend on the distance alone, so the layer is composited once along the
+// radius and then looked up per pixel.
+QImage ringsLayer(const PolarField &field, const std::vector<Ring> &rings);
+
+// Adds (plus-lighter) a sheen of `colour` that starts at `start` (radians) onto `layer`, over the
+// ring from `inner` outwards; `layer` covers the field's rectangle.
+void addSheen(QImage &layer, const PolarField &field, double inner, double start, SheenStops stops,
+              std::uint32_t colour);
+
+// The pack as one layer over the field's rectangle: the radial body of radius `pack`, and over
+// it the winding layer `windings` (plus a sheen that starts at `sheenStart`), cut to the ring
+// between the hub and the pack's edge.
+QImage packLayer(const PolarField &field, const QImage &windings, double pack, double sheenStart, SheenStops sheen,
+                 std::uint32_t sheenColour);
+
+// Clears round windows (design centres and radius) out of a layer whose top-left device pixel
+// is `origin`, with antialiased edges.
+void cutWindows(QImage &layer, QPoint origin, const QTransform &transform, const std::vector<QPointF> &centres,
+                double radius);
+
+} // namespace harkwell::deck
