@@ -181,20 +181,56 @@ void blurAlpha(QImage &image, double sigma, double opacity)
     const int w = image.width();
     const int h = image.height();
     std::vector<std::uint8_t> a(std::size_t(w) * std::size_t(h));
-    std::vector<std::uint8_t> b(a.size());
     for (int y = 0; y < h; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < w; ++x)
             a[std::size_t(y) * std::size_t(w) + std::size_t(x)] = std::uint8_t(qAlpha(row[x]));
     }
-    if (sigma > 0.2) {
-        std::vector<int> sums;
-        for (const int box : boxesFor(sigma)) {
-            const int radius = (box - 1) / 2;
-            for (int y = 0; y < h; ++y)
-                rowPass(&a[std::size_t(y) * std::size_t(w)], &b[std::size_t(y) * std::size_t(w)], w, radius);
-            columnPass(b.data(), a.data(), w, h, radius, sums);
+    // A wide blur loses nothing when made on a coarser grid: blocks of f x f pixels are
+    // averaged, blurred with sigma / f and spread back bilinearly.
+    const int f = std::clamp(int(sigma / 3), 1, 4);
+    const int cw = (w + f - 1) / f;
+    const int ch = (h + f - 1) / f;
+    std::vector<std::uint8_t> coarse(std::size_t(cw) * std::size_t(ch));
+    for (int cy = 0; cy < ch; ++cy) {
+        for (int cx = 0; cx < cw; ++cx) {
+            int sum = 0, n = 0;
+            for (int y = cy * f; y < std::min(h, cy * f + f); ++y) {
+                for (int x = cx * f; x < std::min(w, cx * f + f); ++x, ++n)
+                    sum += a[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            }
+            coarse[std::size_t(cy) * std::size_t(cw) + std::size_t(cx)] = std::uint8_t((sum + n / 2) / n);
         }
+    }
+    std::vector<std::uint8_t> scratch(coarse.size());
+    if (sigma / f > 0.2) {
+        std::vector<int> sums;
+        for (const int box : boxesFor(sigma / f)) {
+            const int radius = (box - 1) / 2;
+            for (int y = 0; y < ch; ++y)
+                rowPass(&coarse[std::size_t(y) * std::size_t(cw)], &scratch[std::size_t(y) * std::size_t(cw)], cw, radius);
+            columnPass(scratch.data(), coarse.data(), cw, ch, radius, sums);
+        }
+    }
+    if (f > 1) {
+        const auto sample = [&](int x, int y) {
+            return int(coarse[std::size_t(std::clamp(y, 0, ch - 1)) * std::size_t(cw) + std::size_t(std::clamp(x, 0, cw - 1))]);
+        };
+        for (int y = 0; y < h; ++y) {
+            const double gy = (y + 0.5) / f - 0.5;
+            const int y0 = int(std::floor(gy));
+            const int wy = int((gy - y0) * 256);
+            for (int x = 0; x < w; ++x) {
+                const double gx = (x + 0.5) / f - 0.5;
+                const int x0 = int(std::floor(gx));
+                const int wx = int((gx - x0) * 256);
+                const int top = sample(x0, y0) * (256 - wx) + sample(x0 + 1, y0) * wx;
+                const int bottom = sample(x0, y0 + 1) * (256 - wx) + sample(x0 + 1, y0 + 1) * wx;
+                a[std::size_t(y) * std::size_t(w) + std::size_t(x)] = std::uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
+            }
+        }
+    } else {
+        a = coarse;
     }
     const unsigned k = unsigned(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
     for (int y = 0; y < h; ++y) {
