@@ -213,20 +213,30 @@ void blurAlpha(QImage &image, double sigma, double opacity)
         }
     }
     if (f > 1) {
-        const auto sample = [&](int x, int y) {
-            return int(coarse[std::size_t(std::clamp(y, 0, ch - 1)) * std::size_t(cw) + std::size_t(std::clamp(x, 0, cw - 1))]);
+        // Bilinear weights per column and per row, in 256ths.
+        const auto axis = [f](int count, int coarseCount) {
+            // first, second, weight of second
+            std::vector<std::array<int, 3>> out(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                const double g = (i + 0.5) / f - 0.5;
+                const int i0 = int(std::floor(g));
+                out[std::size_t(i)] = {std::clamp(i0, 0, coarseCount - 1), std::clamp(i0 + 1, 0, coarseCount - 1),
+                                       int((g - i0) * 256)};
+            }
+            return out;
         };
+        const auto columns = axis(w, cw);
+        const auto rows = axis(h, ch);
         for (int y = 0; y < h; ++y) {
-            const double gy = (y + 0.5) / f - 0.5;
-            const int y0 = int(std::floor(gy));
-            const int wy = int((gy - y0) * 256);
+            const auto [r0, r1, wy] = rows[std::size_t(y)];
+            const std::uint8_t *upper = &coarse[std::size_t(r0) * std::size_t(cw)];
+            const std::uint8_t *lower = &coarse[std::size_t(r1) * std::size_t(cw)];
+            std::uint8_t *target = &a[std::size_t(y) * std::size_t(w)];
             for (int x = 0; x < w; ++x) {
-                const double gx = (x + 0.5) / f - 0.5;
-                const int x0 = int(std::floor(gx));
-                const int wx = int((gx - x0) * 256);
-                const int top = sample(x0, y0) * (256 - wx) + sample(x0 + 1, y0) * wx;
-                const int bottom = sample(x0, y0 + 1) * (256 - wx) + sample(x0 + 1, y0 + 1) * wx;
-                a[std::size_t(y) * std::size_t(w) + std::size_t(x)] = std::uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
+                const auto [c0, c1, wx] = columns[std::size_t(x)];
+                const int top = upper[c0] * (256 - wx) + upper[c1] * wx;
+                const int bottom = lower[c0] * (256 - wx) + lower[c1] * wx;
+                target[x] = std::uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
             }
         }
     } else {
@@ -325,6 +335,16 @@ QFont fontFor(Face face, Weight weight)
 }
 
 } // namespace
+
+void loadFaces()
+{
+    for (const Face face : {Face::plain, Face::mono, Face::rounded, Face::serif}) {
+        for (const Weight weight : {Weight::medium, Weight::bold}) {
+            QPainterPath warm;
+            warm.addText(QPointF(), fontFor(face, weight), QStringLiteral("0123456789-LEFTRIGHVOUMI\u2013"));
+        }
+    }
+}
 
 void text(QPainter &p, const QString &string, Face face, Weight weight, double size, QPointF centre,
           const QColor &colour)

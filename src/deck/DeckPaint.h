@@ -90,6 +90,10 @@ enum class Weight { regular, medium, semibold, bold, black };
 void text(QPainter &p, const QString &string, Face face, Weight weight, double size, QPointF centre,
           const QColor &colour);
 
+// Loads the faces the deck's text uses, once per process: the platform's start-up work that
+// the first text would otherwise pay for.
+void loadFaces();
+
 // The device rectangle (whole pixels) that covers `bounds` under the painter's transform.
 QRect deviceRect(const QPainter &p, const QRectF &bounds);
 

@@ -207,21 +207,21 @@ void reel(QPainter &p, DeckRenderer &cache, bool left, double pack, double angle
         // The winding layer, with the sheen that stays put already added; the sheen that turns
         // at half the reel's speed is added on every picture, and the layer is cut to the ring
         // between the hub and the pack's edge and laid over the pack's body.
-        const Offscreen &texture = cache.cached(p, side + ":windings", 0, [&] {
-            const PolarField &around = cache.polarField(p, side, c, deviceRect(p, box(kFullPack + 1)));
-            Offscreen layer{ringsLayer(around, windings()), around.rect.topLeft()};
-            addSheen(layer.image, around, 23,
-                     degrees(205),
-                     {{0, 0}, {0.44, 0.07}, {0.08, 0.16}, {0, 0.3}, {0, 0.47}, {0.26, 0.57}, {0.03, 0.66}, {0, 0.8}, {0, 1}},
-                     kSheenColour);
-            return layer;
-        });
-        const PolarField &field = cache.polarField(p, side, c, QRect(texture.origin, texture.image.size()));
+        const QRect area = deviceRect(p, box(kFullPack + 1));
+        const PolarField &field = cache.polarField(p, c, area);
+        const Offscreen &texture =
+            cache.cached(p, "windings:" + PolarField::key(p.transform(), c, area), 0, [&] {
+                Offscreen layer{ringsLayer(field, windings()), area.topLeft()};
+                addSheen(layer.image, field, 23, degrees(205),
+                         {{0, 0}, {0.44, 0.07}, {0.08, 0.16}, {0, 0.3}, {0, 0.47}, {0.26, 0.57}, {0.03, 0.66}, {0, 0.8}, {0, 1}},
+                         kSheenColour);
+                return layer;
+            });
         put(p, Offscreen{packLayer(field, texture.image, pack, angle / 2,
                                    {{0, 0}, {0.07, 0.05}, {0, 0.12}, {0, 0.36}, {0.05, 0.42}, {0, 0.5}, {0, 0.71},
                                     {0.06, 0.78}, {0, 0.86}, {0, 1}},
                                    kSheenColour),
-                         texture.origin});
+                         area.topLeft()});
         stroke(p, circle(c, pack - 0.3), pen(faded(rgb(0.85, 0.62, 0.48), 0.5), 0.45));
         stroke(p, circle(c, pack), pen(black(0.35), 0.35));
     }

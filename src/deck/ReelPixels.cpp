@@ -128,11 +128,11 @@ QImage ringsLayer(const PolarField &field, const std::vector<Ring> &rings)
         const auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
         profile[k] = qRgba(byte(r), byte(g), byte(b), byte(a));
     }
-    QImage out(field.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage out(field.size, QImage::Format_ARGB32_Premultiplied);
     std::size_t i = 0;
-    for (int y = 0; y < field.rect.height(); ++y) {
+    for (int y = 0; y < field.size.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < field.rect.width(); ++x, ++i)
+        for (int x = 0; x < field.size.width(); ++x, ++i)
             row[x] = profile[std::min(std::size_t(field.distance[i] * perUnit + 0.5), profile.size() - 1)];
     }
     return out;
@@ -141,7 +141,8 @@ QImage ringsLayer(const PolarField &field, const std::vector<Ring> &rings)
 PolarField PolarField::make(const QTransform &transform, QPointF centre, const QRect &rect)
 {
     PolarField field;
-    field.rect = rect;
+    field.size = rect.size();
+    field.centre = transform.map(centre) - QPointF(rect.topLeft());
     field.scale = transform.m11();
     const QPointF c = transform.map(centre);
     const std::size_t n = std::size_t(rect.width()) * std::size_t(rect.height());
@@ -160,6 +161,13 @@ PolarField PolarField::make(const QTransform &transform, QPointF centre, const Q
     return field;
 }
 
+std::string PolarField::key(const QTransform &transform, QPointF centre, const QRect &rect)
+{
+    const QPointF c = transform.map(centre) - QPointF(rect.topLeft());
+    return QString::asprintf("%dx%d@%.6f,%.6f/%.9f", rect.width(), rect.height(), c.x(), c.y(), transform.m11())
+        .toStdString();
+}
+
 void addSheen(QImage &layer, const PolarField &field, double inner, double start, SheenStops stops,
               std::uint32_t colour)
 {
@@ -169,9 +177,9 @@ void addSheen(QImage &layer, const PolarField &field, double inner, double start
         colours[k] = premultiplied(colour, table[k]);
     const int first = startStep(start);
     std::size_t i = 0;
-    for (int y = 0; y < field.rect.height(); ++y) {
+    for (int y = 0; y < field.size.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(layer.scanLine(y));
-        for (int x = 0; x < field.rect.width(); ++x, ++i) {
+        for (int x = 0; x < field.size.width(); ++x, ++i) {
             const double cover = coverage((field.distance[i] - inner) * field.scale);
             if (cover <= 0)
                 continue;
@@ -202,19 +210,26 @@ QImage packLayer(const PolarField &field, const QImage &windings, double pack, d
         packed[k] = qRgba(colours[k][0], colours[k][1], colours[k][2], colours[k][3]);
 
     const int first = startStep(sheenStart);
-    QImage out(field.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage out(field.size, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     const double s = field.scale;
     const double toBody = double(body.size() - 1) / pack;
     const double hubLimit = hubEdge + 1 / s;  // fully past the hub's edge beyond this
     const double packLimit = pack - 1 / s;    // fully inside the pack below this
-    for (int y = 0; y < field.rect.height(); ++y) {
+    // The hub, opaque, covers everything well inside its edge.
+    const double hidden = hubEdge - 1 / s;
+    const double reach = (pack + 1) * s;
+    const int top = std::max(0, int(field.centre.y() - reach));
+    const int bottom = std::min(field.size.height(), int(field.centre.y() + reach) + 1);
+    const int left = std::max(0, int(field.centre.x() - reach));
+    const int right = std::min(field.size.width(), int(field.centre.x() + reach) + 1);
+    for (int y = top; y < bottom; ++y) {
         const auto *texture = reinterpret_cast<const QRgb *>(windings.constScanLine(y));
         auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        std::size_t i = std::size_t(y) * std::size_t(field.rect.width());
-        for (int x = 0; x < field.rect.width(); ++x, ++i) {
+        std::size_t i = std::size_t(y) * std::size_t(field.size.width()) + std::size_t(left);
+        for (int x = left; x < right; ++x, ++i) {
             const double d = field.distance[i];
-            if (d >= pack + 1 / s)
+            if (d >= pack + 1 / s || d < hidden)
                 continue;
             QRgb base = body[std::min(std::size_t(d * toBody), body.size() - 1)];
             const unsigned outer = d < packLimit ? 256u : cover256((pack - d) * s);

@@ -11,22 +11,29 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <string>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 namespace harkwell::deck {
 
-// Distance (design units) and direction of every device pixel of `rect` from a centre, made
-// once per size; angles as steps of a turn, clockwise on screen from +x.
+// Distance (design units) and direction of every device pixel of a rectangle from a centre,
+// made once per size; angles as steps of a turn, clockwise on screen from +x. It depends only
+// on where the centre falls within the rectangle, so two reels whose centres fall alike share
+// one.
 struct PolarField {
     static constexpr int kSteps = 4096;
-    QRect rect;
+    QSize size;
+    QPointF centre;   // in device pixels from the rectangle's top-left corner
     double scale = 1; // device pixels per design unit
     std::vector<float> distance;
     std::vector<std::uint16_t> step;
 
     static PolarField make(const QTransform &transform, QPointF centre, const QRect &rect);
+
+    // What the field of `centre` over `rect` depends on: its size and the centre's place in it.
+    static std::string key(const QTransform &transform, QPointF centre, const QRect &rect);
 };
 
 // The opacities of a conic sheen, each at a location of its turn.
@@ -39,7 +46,7 @@ struct Ring {
     QColor colour;
 };
 
-// Concentric rings stroked one over another, as a layer over the field's rectangle. Rings
+// Concentric rings stroked one over another, as a layer of the field's size. Rings
 // about one centre depend on the distance alone, so the layer is composited once along the
 // radius and then looked up per pixel.
 QImage ringsLayer(const PolarField &field, const std::vector<Ring> &rings);
@@ -49,7 +56,7 @@ QImage ringsLayer(const PolarField &field, const std::vector<Ring> &rings);
 void addSheen(QImage &layer, const PolarField &field, double inner, double start, SheenStops stops,
               std::uint32_t colour);
 
-// The pack as one layer over the field's rectangle: the radial body of radius `pack`, and over
+// The pack as one layer of the field's size: the radial body of radius `pack`, and over
 // it the winding layer `windings` (plus a sheen that starts at `sheenStart`), cut to the ring
 // between the hub and the pack's edge.
 QImage packLayer(const PolarField &field, const QImage &windings, double pack, double sheenStart, SheenStops sheen,

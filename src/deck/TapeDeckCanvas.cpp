@@ -4,6 +4,7 @@
 #include "deck/Glyphs.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace harkwell {
 
@@ -28,12 +29,13 @@ const Offscreen &DeckRenderer::cached(QPainter &p, const std::string &slot, doub
     return it->second.layer;
 }
 
-const PolarField &DeckRenderer::polarField(QPainter &p, const std::string &slot, QPointF centre, const QRect &rect)
+const PolarField &DeckRenderer::polarField(QPainter &p, QPointF centre, const QRect &rect)
 {
     forgetOnNewTransform(p);
-    auto it = fields_.find(slot);
-    if (it == fields_.end() || it->second.rect != rect)
-        it = fields_.insert_or_assign(slot, PolarField::make(p.transform(), centre, rect)).first;
+    const std::string key = PolarField::key(p.transform(), centre, rect);
+    auto it = fields_.find(key);
+    if (it == fields_.end())
+        it = fields_.emplace(key, PolarField::make(p.transform(), centre, rect)).first;
     return it->second;
 }
 
@@ -46,29 +48,37 @@ void DeckRenderer::forgetOnNewTransform(const QPainter &p)
     transform_ = p.transform();
 }
 
-void DeckRenderer::draw(QPainter &p, const TapeDeckCanvas &c)
+const Offscreen &DeckRenderer::still(QPainter &p, const std::vector<DeckKnob> &knobs)
 {
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF whole(0, 0, kDesignWidth, kDesignHeight);
-
     // Everything that no input moves, in drawing order; the transport drawn after it never
     // reaches the lower panel, so the panel can lie in the same layer.
     QStringList labels;
-    for (const DeckKnob &knob : c.knobs)
+    for (const DeckKnob &knob : knobs)
         labels << knob.label;
-    const std::string backSlot = "back:" + labels.join(QChar(0x1F)).toStdString();
-    put(p, cached(p, backSlot, double(c.knobs.size()), [&] {
-            return paintOffscreen(p, whole, 0, [&](QPainter &lp) {
-                groundShadow(lp);
-                upperBody(lp);
-                screws(lp);
-                counterWindow(lp);
-                lowerPanel(lp);
-                meterFrames(lp);
-                keyWell(lp);
-                knobBodies(lp, c.knobs);
-            });
-        }));
+    const std::string slot = "back:" + labels.join(QChar(0x1F)).toStdString();
+    return cached(p, slot, double(knobs.size()), [&] {
+        return paintOffscreen(p, QRectF(0, 0, kDesignWidth, kDesignHeight), 0, [&](QPainter &lp) {
+            groundShadow(lp);
+            upperBody(lp);
+            screws(lp);
+            counterWindow(lp);
+            lowerPanel(lp);
+            meterFrames(lp);
+            keyWell(lp);
+            knobBodies(lp, knobs);
+        });
+    });
+}
+
+void DeckRenderer::draw(QPainter &p, const TapeDeckCanvas &c)
+{
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    put(p, still(p, c.knobs));
+    drawMoving(p, c);
+}
+
+void DeckRenderer::drawMoving(QPainter &p, const TapeDeckCanvas &c)
+{
     counterDigits(p, c.loaded, c.counter);
 
     const ReelState reels = reelState(c.length, c.progress, c.loaded, c.ended, c.spin);
@@ -111,11 +121,20 @@ void DeckRenderer::draw(QPainter &p, const TapeDeckCanvas &c)
 QImage DeckRenderer::render(const TapeDeckCanvas &canvas, QSize size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     QPainter p(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const double s = size.width() / kDesignWidth;
     p.scale(s, s);
-    draw(p, canvas);
+    const Offscreen &back = still(p, canvas.knobs);
+    if (back.origin.isNull() && back.image.size() == size && back.image.bytesPerLine() == image.bytesPerLine()) {
+        // The still layer is the first thing drawn onto a clear picture: a copy of it is the
+        // same as drawing it, without blending every pixel.
+        std::memcpy(image.bits(), back.image.constBits(), std::size_t(image.sizeInBytes()));
+    } else {
+        image.fill(Qt::transparent);
+        put(p, back);
+    }
+    drawMoving(p, canvas);
     return image;
 }
 

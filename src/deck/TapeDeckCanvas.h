@@ -67,11 +67,13 @@ public:
     const deck::Offscreen &cached(QPainter &p, const std::string &slot, double qualifier,
                                   const std::function<deck::Offscreen()> &make);
 
-    // The polar field of a reel over a device rectangle, kept like a cached layer.
-    const deck::PolarField &polarField(QPainter &p, const std::string &slot, QPointF centre, const QRect &rect);
+    // The polar field of a centre over a device rectangle, kept like a cached layer.
+    const deck::PolarField &polarField(QPainter &p, QPointF centre, const QRect &rect);
 
 private:
     void forgetOnNewTransform(const QPainter &p);
+    const deck::Offscreen &still(QPainter &p, const std::vector<DeckKnob> &knobs);
+    void drawMoving(QPainter &p, const TapeDeckCanvas &canvas);
 
     struct Entry {
         double qualifier = 0;

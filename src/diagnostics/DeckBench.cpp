@@ -53,6 +53,8 @@ std::string runDeckBench()
 void deckBench()
 {
     const auto app = offscreenApplication();
+    // Loading font files is the platform's start-up, not the renderer's set-up.
+    deck::loadFaces();
     std::printf("%s\n", runDeckBench().c_str());
     std::fflush(stdout);
     std::exit(0);
