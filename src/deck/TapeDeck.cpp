@@ -58,6 +58,12 @@ void runDeckKey(DeckModel &model, int index)
 
 TapeDeck::TapeDeck(DeckModel &model, QWidget *parent) : DeckView(deckInputs(model), parent), model_(model) {}
 
-void TapeDeck::refresh() { setInputs(deckInputs(model_)); }
+void TapeDeck::refresh()
+{
+    setInputs(deckInputs(model_));
+    // The knob reads the model's volume while drawing, which no plain input carries: a volume
+    // changed outside the application must still move it.
+    update();
+}
 
 } // namespace harkwell

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -82,6 +83,8 @@ void deckDemo(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(true);
     QWidget *window = makeDeckDemoWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
     window->show();
     window->raise();
     window->activateWindow();
