@@ -278,7 +278,7 @@ void blurred(QPainter &p, const QRectF &bounds, double radius, const Content &co
     put(p, layer);
 }
 
-void layer(QPainter &p, const QRectF &bounds, const Content &content) { put(p, paintOffscreen(p, bounds, 1, content)); }
+
 
 void brush(QPainter &p, const QRectF &rect, double strength)
 {
@@ -312,9 +312,6 @@ QFont fontFor(Face face, Weight weight)
     case Face::mono:
         family = "DejaVu Sans Mono";
         break;
-    case Face::serif:
-        family = "DejaVu Serif";
-        break;
     }
     QFont font(family);
     font.setPixelSize(100);
@@ -338,7 +335,7 @@ QFont fontFor(Face face, Weight weight)
 
 void loadFaces()
 {
-    for (const Face face : {Face::plain, Face::mono, Face::rounded, Face::serif}) {
+    for (const Face face : {Face::plain, Face::mono, Face::rounded}) {
         for (const Weight weight : {Weight::medium, Weight::bold}) {
             QPainterPath warm;
             warm.addText(QPointF(), fontFor(face, weight), QStringLiteral("0123456789-LEFTRIGHVOUMI\u2013"));

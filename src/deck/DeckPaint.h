@@ -70,10 +70,6 @@ void raised(QPainter &p, const QRectF &bounds, double radius, double dy, double 
 // Draws `content` in its own layer and composites that layer blurred with `radius`.
 void blurred(QPainter &p, const QRectF &bounds, double radius, const Content &content);
 
-// Draws `content` into a transparent layer and composites it normally: for content that
-// blends with itself (plus-lighter) before it meets the picture.
-void layer(QPainter &p, const QRectF &bounds, const Content &content);
-
 // The brushed-metal texture over `rect`: thin horizontal strokes from a seeded generator, so
 // the texture is the same on every frame.
 void brush(QPainter &p, const QRectF &rect, double strength);
@@ -82,7 +78,8 @@ void brush(QPainter &p, const QRectF &rect, double strength);
 // Gaussian of `sigma` pixels (three box passes each way) and scaled by `opacity`, in black.
 void blurAlpha(QImage &image, double sigma, double opacity);
 
-enum class Face { plain, mono, rounded, serif };
+// The system font's designs; the rounded one maps to the plain face, the nearest installed.
+enum class Face { plain, mono, rounded };
 enum class Weight { regular, medium, semibold, bold, black };
 
 // Text drawn centred on `centre` at a font size in design units. Glyphs go through a path
