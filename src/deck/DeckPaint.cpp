@@ -103,6 +103,18 @@ Offscreen paintOffscreen(QPainter &p, const QRectF &bounds, int pad, const Conte
     return out;
 }
 
+QImage *directTarget(QPainter &p)
+{
+    QPaintDevice *device = p.device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || p.hasClipping() || p.opacity() != 1.0 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return image;
+}
+
 void put(QPainter &p, const Offscreen &layer)
 {
     p.save();

@@ -56,6 +56,10 @@ struct Offscreen {
 // grown by `pad` pixels, with the painter's own transform.
 Offscreen paintOffscreen(QPainter &p, const QRectF &bounds, int pad, const Content &content);
 
+// The image a painter draws on, when pixels written into it directly land exactly as drawn
+// ones would: a premultiplied image, no clipping, full opacity, normal blending.
+QImage *directTarget(QPainter &p);
+
 // Composites a layer at its device position, whatever the painter's transform.
 void put(QPainter &p, const Offscreen &layer);
 

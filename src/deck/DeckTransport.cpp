@@ -217,11 +217,12 @@ void reel(QPainter &p, DeckRenderer &cache, bool left, double pack, double angle
                          kSheenColour);
                 return layer;
             });
-        put(p, Offscreen{packLayer(field, texture.image, pack, angle / 2,
-                                   {{0, 0}, {0.07, 0.05}, {0, 0.12}, {0, 0.36}, {0.05, 0.42}, {0, 0.5}, {0, 0.71},
-                                    {0.06, 0.78}, {0, 0.86}, {0, 1}},
-                                   kSheenColour),
-                         area.topLeft()});
+        const SheenStops turning = {{0, 0},    {0.07, 0.05}, {0, 0.12},    {0, 0.36}, {0.05, 0.42},
+                                    {0, 0.5},  {0, 0.71},    {0.06, 0.78}, {0, 0.86}, {0, 1}};
+        if (QImage *target = directTarget(p))
+            packOnto(*target, area.topLeft(), field, texture.image, pack, angle / 2, turning, kSheenColour);
+        else
+            put(p, Offscreen{packLayer(field, texture.image, pack, angle / 2, turning, kSheenColour), area.topLeft()});
         stroke(p, circle(c, pack - 0.3), pen(faded(rgb(0.85, 0.62, 0.48), 0.5), 0.45));
         stroke(p, circle(c, pack), pen(black(0.35), 0.35));
     }

@@ -196,6 +196,15 @@ void addSheen(QImage &layer, const PolarField &field, double inner, double start
 QImage packLayer(const PolarField &field, const QImage &windings, double pack, double sheenStart, SheenStops sheen,
                  std::uint32_t sheenColour)
 {
+    QImage out(field.size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    packOnto(out, QPoint(), field, windings, pack, sheenStart, sheen, sheenColour);
+    return out;
+}
+
+void packOnto(QImage &target, QPoint at, const PolarField &field, const QImage &windings, double pack,
+              double sheenStart, SheenStops sheen, std::uint32_t sheenColour)
+{
     constexpr double hubEdge = 23;
     const std::vector<double> table = sheenTable(sheen);
     std::vector<std::array<int, 4>> colours(table.size());
@@ -210,8 +219,6 @@ QImage packLayer(const PolarField &field, const QImage &windings, double pack, d
         packed[k] = qRgba(colours[k][0], colours[k][1], colours[k][2], colours[k][3]);
 
     const int first = startStep(sheenStart);
-    QImage out(field.size, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
     const double s = field.scale;
     const double toBody = double(body.size() - 1) / pack;
     const double hubLimit = hubEdge + 1 / s;  // fully past the hub's edge beyond this
@@ -219,13 +226,14 @@ QImage packLayer(const PolarField &field, const QImage &windings, double pack, d
     // The hub, opaque, covers everything well inside its edge.
     const double hidden = hubEdge - 1 / s;
     const double reach = (pack + 1) * s;
-    const int top = std::max(0, int(field.centre.y() - reach));
-    const int bottom = std::min(field.size.height(), int(field.centre.y() + reach) + 1);
-    const int left = std::max(0, int(field.centre.x() - reach));
-    const int right = std::min(field.size.width(), int(field.centre.x() + reach) + 1);
+    // Only the part of the field that lies on the target and within reach of the pack.
+    const int top = std::max({0, int(field.centre.y() - reach), -at.y()});
+    const int bottom = std::min({field.size.height(), int(field.centre.y() + reach) + 1, target.height() - at.y()});
+    const int left = std::max({0, int(field.centre.x() - reach), -at.x()});
+    const int right = std::min({field.size.width(), int(field.centre.x() + reach) + 1, target.width() - at.x()});
     for (int y = top; y < bottom; ++y) {
         const auto *texture = reinterpret_cast<const QRgb *>(windings.constScanLine(y));
-        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        auto *row = reinterpret_cast<QRgb *>(target.scanLine(y + at.y())) + at.x();
         std::size_t i = std::size_t(y) * std::size_t(field.size.width()) + std::size_t(left);
         for (int x = left; x < right; ++x, ++i) {
             const double d = field.distance[i];
@@ -239,17 +247,16 @@ QImage packLayer(const PolarField &field, const QImage &windings, double pack, d
             if (outer < 256)
                 base = times(base, outer);
             if (ring == 0) {
-                row[x] = base;
+                row[x] = overPacked(base, row[x]);
                 continue;
             }
             const QRgb add = packed[std::size_t((field.step[i] - first + PolarField::kSteps) % PolarField::kSteps)];
             QRgb layer = add ? plusPacked(texture[x], add) : texture[x];
             if (ring < 256)
                 layer = times(layer, ring);
-            row[x] = overPacked(layer, base);
+            row[x] = overPacked(overPacked(layer, base), row[x]);
         }
     }
-    return out;
 }
 
 void cutWindows(QImage &layer, QPoint origin, const QTransform &transform, const std::vector<QPointF> &centres,
@@ -277,3 +284,4 @@ void cutWindows(QImage &layer, QPoint origin, const QTransform &transform, const
 }
 
 } // namespace harkwell::deck
+

@@ -62,6 +62,10 @@ void addSheen(QImage &layer, const PolarField &field, double inner, double start
 QImage packLayer(const PolarField &field, const QImage &windings, double pack, double sheenStart, SheenStops sheen,
                  std::uint32_t sheenColour);
 
+// The same pack composited straight onto `target`, the field's corner at device pixel `at`.
+void packOnto(QImage &target, QPoint at, const PolarField &field, const QImage &windings, double pack,
+              double sheenStart, SheenStops sheen, std::uint32_t sheenColour);
+
 // Clears round windows (design centres and radius) out of a layer whose top-left device pixel
 // is `origin`, with antialiased edges.
 void cutWindows(QImage &layer, QPoint origin, const QTransform &transform, const std::vector<QPointF> &centres,
