@@ -1,8 +1,11 @@
 #include "app/Main.h"
 
 #include "app/Application.h"
+#include "diagnostics/DeckBench.h"
+#include "diagnostics/DeckDemo.h"
 #include "diagnostics/DictTest.h"
 #include "diagnostics/HandoverTest.h"
+#include "diagnostics/MakeIcon.h"
 
 #include <algorithm>
 
@@ -58,6 +61,9 @@ int main(int argc, char **argv)
     return std::visit(Overloaded{
                           [](const DictTest &test) -> int { return dictTest(test.word, test.dictionary); },
                           [](const HandoverTest &) -> int { handoverTest(); },
+                          [](const DeckBench &) -> int { deckBench(); },
+                          [&](const DeckDemo &) -> int { deckDemo(argc, argv); },
+                          [](const MakeIcon &icon) -> int { makeIcon(icon.path, icon.phone, icon.state, icon.bare); },
                           [&](const auto &) -> int { return runApplication(argc, argv); },
                       },
                       mode);

@@ -1,0 +1,28 @@
+#pragma once
+
+// The program's own symbol glyphs (transport and window buttons), as filled paths. Each glyph
+// is drawn in a box one unit high (the font size it stands in for), centred on the origin, so
+// a caller scales it to its font size and moves it to its centre.
+
+#include <QPainterPath>
+
+#include <string_view>
+
+namespace harkwell {
+
+enum class Glyph {
+    trackStart,   // bar and triangle pointing back
+    rewind,       // two triangles pointing back
+    stop,         // square
+    play,         // triangle pointing forward
+    backSentence, // arrow that turns back on itself
+    eject,        // triangle over a bar
+};
+
+QPainterPath glyphPath(Glyph glyph);
+
+// The glyph for a symbol name as the deck's key table writes it ("play.fill"), or an empty
+// path for a name it does not know.
+QPainterPath glyphPath(std::string_view symbolName);
+
+} // namespace harkwell
