@@ -81,13 +81,14 @@ bool replaceFileAtomically(const std::filesystem::path &file, std::string_view b
     struct stat existing {};
     if (::stat(file.c_str(), &existing) == 0)
         (void)::fchmod(out.get(), existing.st_mode & 07777);
+    // The data reach the disk before the new file takes the name, so a power loss can never
+    // leave the name on an empty or partly written file.
     const bool written = writeAll(out.get(), bytes) && ::fsync(out.get()) == 0 && out.closeNow();
-    // The folder is flushed before the rename too, so the new file's own entry is on the disk
-    // before it takes the library's name.
-    if (!written || !syncFolder(folder) || ::rename(temporary.c_str(), file.c_str()) != 0) {
+    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
+    // And the rename itself is made durable, so the save is not undone after a power loss.
     syncFolder(folder);
     return true;
 }

@@ -36,6 +36,27 @@ static TimePoint localMidnight(int year, int month, int day)
 
 std::string key(TimePoint date) { return keyOf(localParts(date)); }
 
+static long offsetAt(std::time_t t)
+{
+    std::tm parts{};
+    localtime_r(&t, &parts);
+    return parts.tm_gmtoff;
+}
+
+// Local midnight as an instant, found from the zone's offsets at and around it. mktime would
+// answer too, but it looks at the zone file on the disk on every call.
+static TimePoint midnight(std::int64_t days)
+{
+    const std::time_t local = static_cast<std::time_t>(days) * 86'400;
+    const std::time_t first = local - offsetAt(local);
+    const std::time_t second = local - offsetAt(first);
+    if (offsetAt(second) == local - second)
+        return std::chrono::system_clock::from_time_t(second);
+    const auto civil = std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{days}}};
+    return localMidnight(static_cast<int>(civil.year()), static_cast<int>(static_cast<unsigned>(civil.month())),
+                         static_cast<int>(static_cast<unsigned>(civil.day())));
+}
+
 static bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 static int daysInMonth(int year, int month)
@@ -68,17 +89,28 @@ std::optional<TimePoint> start(std::string_view key)
         return std::nullopt;
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
         return std::nullopt;
-    return localMidnight(year, month, day);
+    using namespace std::chrono;
+    return midnight(sys_days{std::chrono::year{year} / month / day}.time_since_epoch().count());
 }
 
 const std::string &Keys::operator()(TimePoint date)
 {
-    if (date >= from_ && date < until_ && !key_.empty())
+    if (date >= from_ && date < until_)
         return key_;
     const std::tm parts = localParts(date);
     key_ = keyOf(parts);
-    from_ = localMidnight(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
-    until_ = localMidnight(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday + 1);
+    // The day's bounds, 24 h apart, hold only when the zone's offset is the same at both ends as
+    // at the instant; on a day with a clock change nothing is remembered and every instant is
+    // looked up on its own.
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(date));
+    const std::time_t from = t - (parts.tm_hour * 3'600 + parts.tm_min * 60 + parts.tm_sec);
+    const std::time_t until = from + 86'400;
+    if (offsetAt(from) == parts.tm_gmtoff && offsetAt(until - 1) == parts.tm_gmtoff) {
+        from_ = std::chrono::system_clock::from_time_t(from);
+        until_ = std::chrono::system_clock::from_time_t(until);
+    } else {
+        from_ = until_ = TimePoint{};
+    }
     return key_;
 }
 

@@ -17,9 +17,9 @@ std::string key(TimePoint date);
 // The first instant of that local day; nothing when the text is not a valid date.
 std::optional<TimePoint> start(std::string_view key);
 
-// key() for many instants in a row. It remembers the bounds of the last local day it met, taken
-// from the calendar (a day with a daylight-saving change is 23 or 25 hours long), and answers
-// instants inside it without asking the time zone again.
+// key() for many instants in a row. It remembers the bounds of the last local day it met and
+// answers instants inside it without asking the time zone again; a day with a daylight-saving
+// change (23 or 25 hours long) is never remembered.
 class Keys {
 public:
     const std::string &operator()(TimePoint date);

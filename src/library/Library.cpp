@@ -4,6 +4,7 @@
 #include "common/Trace.h"
 #include "library/AtomicFile.h"
 #include "library/DayFormat.h"
+#include "library/FileWriter.h"
 #include "library/LibraryFile.h"
 
 #include <chrono>
@@ -13,10 +14,15 @@ namespace harkwell {
 
 Library::Library(QObject *parent) : Library(file(), parent) {}
 
-Library::Library(std::filesystem::path path, QObject *parent) : QObject(parent), path_(std::move(path))
+Library::Library(std::filesystem::path path, QObject *parent)
+    : QObject(parent), path_(std::move(path)), writer_(std::make_unique<FileWriter>(path_))
 {
     load();
 }
+
+Library::~Library() = default;
+
+void Library::waitForSaves() { writer_->wait(); }
 
 const std::filesystem::path &Library::file()
 {
@@ -105,7 +111,7 @@ void Library::save()
 {
     if (unreadableFile_ && !setAsideUnreadable())
         return;
-    replaceFileAtomically(path_, encodeLibrary(discs_, listened_, lookupLog_));
+    writer_->write(encodeLibrary(discs_, listened_, lookupLog_));
 }
 
 void Library::addListening(std::int64_t seconds, const std::string &disc, TimePoint on)

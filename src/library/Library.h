@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 namespace harkwell {
 
 // One day of listening, as the statistics list it.
+class FileWriter;
+
 struct DayStat {
     struct Disc {
         std::string title;
@@ -40,6 +43,7 @@ public:
     // name by the first save, never overwritten.
     explicit Library(QObject *parent = nullptr);
     explicit Library(std::filesystem::path path, QObject *parent = nullptr);
+    ~Library() override; // waits for the last save to reach the disk
 
     // $XDG_DATA_HOME/Harkwell/library.json, its folder created on first use.
     static const std::filesystem::path &file();
@@ -71,8 +75,11 @@ public:
         emit lookupLogChanged();
     }
 
-    // Writes the whole library; failures leave the previous file whole and are not reported.
+    // Writes the whole library: the text is made here, the file is replaced on a writer thread
+    // (see FileWriter.h). Failures leave the previous file whole and are not reported.
     void save();
+    // Waits until every save so far has reached the disk.
+    void waitForSaves();
 
     // Adds whole seconds to the disc on the local day of `on`; no save.
     void addListening(std::int64_t seconds, const std::string &disc, TimePoint on);
@@ -99,6 +106,7 @@ private:
     LookupLog lookupLog_;
     // The file at path_ exists but could not be read; it must be moved aside before a save.
     bool unreadableFile_ = false;
+    std::unique_ptr<FileWriter> writer_;
 };
 
 } // namespace harkwell

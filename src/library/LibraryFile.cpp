@@ -1,5 +1,7 @@
 #include "library/LibraryFile.h"
 
+#include "library/JsonWriter.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -18,12 +20,27 @@ std::string isoDateText(TimePoint date)
     const auto whole = floor<seconds>(date);
     const auto day = floor<days>(whole);
     const year_month_day ymd{day};
-    const hh_mm_ss time{whole - day};
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()),
-                  static_cast<long long>(time.seconds().count()));
+    const auto second = (whole - day).count();
+    const int y = static_cast<int>(ymd.year());
+    if (y < 0 || y > 9999) { // outside what four digits hold; never met in practice
+        char text[48];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", y, static_cast<unsigned>(ymd.month()),
+                      static_cast<unsigned>(ymd.day()), static_cast<int>(second / 3600),
+                      static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+        return text;
+    }
+    // Written digit by digit: the save writes hundreds of thousands of dates.
+    std::string text = "0000-00-00T00:00:00Z";
+    const auto put = [&](std::size_t at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    put(0, y, 4);
+    put(5, static_cast<int>(static_cast<unsigned>(ymd.month())), 2);
+    put(8, static_cast<int>(static_cast<unsigned>(ymd.day())), 2);
+    put(11, static_cast<int>(second / 3600), 2);
+    put(14, static_cast<int>(second / 60 % 60), 2);
+    put(17, static_cast<int>(second % 60), 2);
     return text;
 }
 
@@ -228,70 +245,102 @@ LibraryStore readStore(const json &value)
 
 // ---- writing
 
-json stringListJson(const std::vector<std::string> &values)
+void writeStrings(JsonWriter &out, const std::vector<std::string> &values)
 {
-    json out = json::array();
-    out.get_ref<json::array_t &>().reserve(values.size());
+    out.openArray();
     for (const auto &value : values)
-        out.push_back(value);
-    return out;
+        out.string(value);
+    out.closeArray();
 }
 
-json lookupJson(const Lookup &lookup)
+// Every object's members in byte order of their keys, as the file's form asks.
+void writeLookup(JsonWriter &out, const Lookup &lookup)
 {
-    json out = {{"word", lookup.word}, {"date", isoDateText(lookup.date)}};
-    if (lookup.from)
-        out["from"] = *lookup.from;
-    return out;
+    out.openObject();
+    out.key("date");
+    out.string(isoDateText(lookup.date));
+    if (lookup.from) {
+        out.key("from");
+        out.string(*lookup.from);
+    }
+    out.key("word");
+    out.string(lookup.word);
+    out.closeObject();
 }
 
-json sessionJson(const ListenSession &session)
+void writeSession(JsonWriter &out, const ListenSession &session)
 {
-    json out = {
-        {"id", session.id.text()},
-        {"start", isoDateText(session.start)},
-        {"end", isoDateText(session.end)},
-        {"startFrame", session.startFrame},
-        {"endFrame", session.endFrame},
-        {"outcome", std::string(outcomeText(session.outcome))},
-        {"lookups", session.lookups},
-    };
-    if (session.device)
-        out["device"] = *session.device;
-    return out;
+    out.openObject();
+    if (session.device) {
+        out.key("device");
+        out.string(*session.device);
+    }
+    out.key("end");
+    out.string(isoDateText(session.end));
+    out.key("endFrame");
+    out.integer(session.endFrame);
+    out.key("id");
+    out.string(session.id.text());
+    out.key("lookups");
+    out.integer(session.lookups);
+    out.key("outcome");
+    out.string(outcomeText(session.outcome));
+    out.key("start");
+    out.string(isoDateText(session.start));
+    out.key("startFrame");
+    out.integer(session.startFrame);
+    out.closeObject();
 }
 
-json discJson(const DiscRecord &disc)
+void writeDisc(JsonWriter &out, const DiscRecord &disc)
 {
-    json out = {
-        {"id", disc.id},
-        {"title", disc.title},
-        {"trackTitles", stringListJson(disc.trackTitles)},
-        {"trackStarts", disc.trackStarts},
-        {"totalFrames", disc.totalFrames},
-        {"firstSeen", isoDateText(disc.firstSeen)},
-        {"position", disc.position},
-        {"completions", disc.completions},
-    };
-    json sessions = json::array();
-    sessions.get_ref<json::array_t &>().reserve(disc.sessions.size());
-    for (const auto &session : disc.sessions)
-        sessions.push_back(sessionJson(session));
-    out["sessions"] = std::move(sessions);
-    json lookups = json::array();
-    lookups.get_ref<json::array_t &>().reserve(disc.lookups.size());
+    out.openObject();
+    out.key("completions");
+    out.integer(disc.completions);
+    out.key("firstSeen");
+    out.string(isoDateText(disc.firstSeen));
+    if (disc.givenTitle) {
+        out.key("givenTitle");
+        out.string(*disc.givenTitle);
+    }
+    if (disc.givenTracks) {
+        out.key("givenTracks");
+        writeStrings(out, *disc.givenTracks);
+    }
+    out.key("id");
+    out.string(disc.id);
+    if (disc.lastHeard) {
+        out.key("lastHeard");
+        out.string(isoDateText(*disc.lastHeard));
+    }
+    out.key("lookups");
+    out.openArray();
     for (const auto &lookup : disc.lookups)
-        lookups.push_back(lookupJson(lookup));
-    out["lookups"] = std::move(lookups);
-    if (disc.lastHeard)
-        out["lastHeard"] = isoDateText(*disc.lastHeard);
-    if (disc.givenTitle)
-        out["givenTitle"] = *disc.givenTitle;
-    if (disc.givenTracks)
-        out["givenTracks"] = stringListJson(*disc.givenTracks);
-    if (disc.nameDeclined)
-        out["nameDeclined"] = *disc.nameDeclined;
-    return out;
+        writeLookup(out, lookup);
+    out.closeArray();
+    if (disc.nameDeclined) {
+        out.key("nameDeclined");
+        out.boolean(*disc.nameDeclined);
+    }
+    out.key("position");
+    out.integer(disc.position);
+    out.key("sessions");
+    out.openArray();
+    for (const auto &session : disc.sessions)
+        writeSession(out, session);
+    out.closeArray();
+    out.key("title");
+    out.string(disc.title);
+    out.key("totalFrames");
+    out.integer(disc.totalFrames);
+    out.key("trackStarts");
+    out.openArray();
+    for (const auto start : disc.trackStarts)
+        out.integer(start);
+    out.closeArray();
+    out.key("trackTitles");
+    writeStrings(out, disc.trackTitles);
+    out.closeObject();
 }
 
 } // namespace
@@ -307,26 +356,55 @@ std::optional<LibraryStore> decodeLibrary(std::string_view bytes)
     }
 }
 
-std::string encodeLibrary(const Discs &discsIn, const Listened &listenedIn, const LookupLog &lookupLog)
+std::string encodeLibrary(const Discs &discs, const Listened &listened, const LookupLog &lookupLog)
 {
-    json discs = json::object();
-    for (const auto &[id, disc] : discsIn)
-        discs[id] = discJson(disc);
-    json listened = json::object();
-    for (const auto &[day, perDisc] : listenedIn) {
-        json dayMap = json::object();
-        for (const auto &[disc, seconds] : perDisc)
-            dayMap[disc] = seconds;
-        listened[day] = std::move(dayMap);
+    JsonWriter out;
+    // Roughly what a record takes, so the text grows without copying itself over and over.
+    std::size_t sessions = 0;
+    std::size_t lookups = 0;
+    for (const auto &[id, disc] : discs) {
+        sessions += disc.sessions.size();
+        lookups += disc.lookups.size();
     }
-    json log = json::array();
-    log.get_ref<json::array_t &>().reserve(lookupLog.size());
-    for (const auto &event : lookupLog)
-        log.push_back({{"word", event.word}, {"disc", event.disc}, {"date", isoDateText(event.date)}});
-    const json document = {{"discs", std::move(discs)}, {"listened", std::move(listened)}, {"lookupLog", std::move(log)}};
-    // A text that is not valid UTF-8 (a title read from a damaged disc) is written with
-    // replacement characters rather than failing the whole save.
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    out.reserve(1'000 * discs.size() + 330 * sessions + 130 * lookups + 130 * lookupLog.size() + 100 * listened.size());
+
+    out.openObject();
+    out.key("discs");
+    out.openObject();
+    for (const auto &[id, disc] : discs) {
+        out.key(id);
+        writeDisc(out, disc);
+    }
+    out.closeObject();
+    out.key("listened");
+    out.openObject();
+    for (const auto &[day, perDisc] : listened) {
+        out.key(day);
+        out.openObject();
+        for (const auto &[disc, seconds] : perDisc) {
+            out.key(disc);
+            out.integer(seconds);
+        }
+        out.closeObject();
+    }
+    out.closeObject();
+    out.key("lookupLog");
+    out.openArray();
+    for (const auto &event : lookupLog) {
+        out.openObject();
+        out.key("date");
+        out.string(isoDateText(event.date));
+        out.key("disc");
+        out.string(event.disc);
+        out.key("word");
+        out.string(event.word);
+        out.closeObject();
+    }
+    out.closeArray();
+    out.closeObject();
+    std::string text = out.take();
+    text += '\n';
+    return text;
 }
 
 } // namespace harkwell

@@ -5,15 +5,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace harkwell {
+
+// Adds 1 under the day key of each instant. Fastest in time order, where instants of one day
+// follow each other and each day is looked up in the time zone once; any order is counted right.
+template <class Dates, class Counts> static void countByDay(const Dates &dates, Counts &counts)
+{
+    dayFormat::Keys keys;
+    std::string lastDay;
+    typename Counts::mapped_type *count = nullptr;
+    for (const TimePoint date : dates) {
+        const std::string &day = keys(date);
+        if (!count || day != lastDay) {
+            lastDay = day;
+            count = &counts[day];
+        }
+        *count += 1;
+    }
+}
 
 static std::map<std::string, std::int64_t> lookupsPerDay(const LookupLog &log)
 {
     std::map<std::string, std::int64_t> counts;
-    dayFormat::Keys keys;
-    for (const auto &event : log)
-        ++counts[keys(event.date)];
+    countByDay(log | std::views::transform(&LookupEvent::date), counts); // the log is oldest first
     return counts;
 }
 
@@ -68,14 +84,16 @@ DayValues Library::minutesByDay() const
 
 DayValues Library::completionsByDay() const
 {
-    DayValues out;
-    dayFormat::Keys keys;
+    std::vector<TimePoint> ends;
     for (const auto &[id, disc] : discs_) {
         for (const auto &session : disc.sessions) {
             if (session.outcome == Outcome::finished)
-                out[keys(session.end)] += 1;
+                ends.push_back(session.end);
         }
     }
+    std::sort(ends.begin(), ends.end());
+    DayValues out;
+    countByDay(ends, out);
     return out;
 }
 

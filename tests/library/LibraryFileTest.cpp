@@ -92,6 +92,28 @@ TEST(LibraryFile, WritesSortedKeysWholeSecondsAndNoNulls)
     EXPECT_EQ(decoded->discs.begin()->second.firstSeen, at("2025-03-01T08:00:00Z"));
 }
 
+// The text is what a standard JSON library prints for the same document with sorted keys and
+// two-blank indentation, strings with quotes, control characters and non-ASCII letters included.
+TEST(LibraryFile, MatchesAStandardPrettyPrint)
+{
+    auto store = fullStore();
+    store.discs.begin()->second.trackTitles.push_back("tab\there \"quoted\" back\\slash \x01 \x7f été 日本 🎧");
+    store.discs["0000000000000000000a"] = DiscRecord{};
+    store.listened["2025-03-01"] = {};
+    const std::string text = encode(store);
+    EXPECT_EQ(text, json::parse(text).dump(2) + "\n");
+    EXPECT_EQ(decodeLibrary(text)->discs, store.discs);
+}
+
+TEST(LibraryFile, InvalidUtf8IsReplacedNotFatal)
+{
+    auto store = fullStore();
+    store.discs.begin()->second.title = "ab\xff\xc3(\xed\xa0\x80z";
+    const auto decoded = decodeLibrary(encode(store));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->discs.begin()->second.title, "ab\uFFFD\uFFFD(\uFFFD\uFFFD\uFFFDz");
+}
+
 // The full store as JSON, changed by `edit`, then decoded.
 std::optional<LibraryStore> decodeEdited(const std::function<void(json &)> &edit)
 {

@@ -76,6 +76,7 @@ TEST_F(LibraryStoreTest, FirstStartIsEmptyAndTheFirstSaveWritesTheFile)
     EXPECT_TRUE(library.discs().empty() && library.listened().empty() && library.lookupLog().empty());
     EXPECT_FALSE(fs::exists(file_));
     library.save();
+    library.waitForSaves();
     const auto stored = decodeLibrary(read(file_));
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->discs.empty());
@@ -98,6 +99,9 @@ TEST_F(LibraryStoreTest, SessionsLeftListeningAreStoppedAtStartOnly)
     EXPECT_EQ(read(file_), before) << "nothing is saved at start";
 
     library.save();
+    library.waitForSaves();
+
+    library.waitForSaves();
     EXPECT_EQ(decodeLibrary(read(file_))->discs.at("a").sessions[2].outcome, Outcome::stopped);
 }
 
@@ -112,18 +116,21 @@ TEST_F(LibraryStoreTest, AnUndecodableFileIsKeptAsideBeforeTheFirstSave)
 
     library.setDiscs({{"b", disc("b")}});
     library.save();
+    library.waitForSaves();
     const auto kept = setAside();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(read(kept[0]), damaged);
     EXPECT_EQ(decodeLibrary(read(file_))->discs.count("b"), 1u);
 
     library.save(); // later saves replace only the new file
+    library.waitForSaves();
     EXPECT_EQ(setAside().size(), 1u);
 
     // A second damaged file on the same second keeps the first one too.
     write(damaged);
     Library again(file_);
     again.save();
+    again.waitForSaves();
     EXPECT_EQ(setAside().size(), 2u);
 }
 
@@ -132,6 +139,7 @@ TEST_F(LibraryStoreTest, AFailedWriteLeavesThePreviousFileWhole)
     Library library(file_);
     library.setDiscs({{"a", disc("a")}});
     library.save();
+    library.waitForSaves();
     const std::string before = read(file_);
 
     DiscRecord big = disc("b");
@@ -147,13 +155,29 @@ TEST_F(LibraryStoreTest, AFailedWriteLeavesThePreviousFileWhole)
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     library.save();
+    library.waitForSaves();
     setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_EQ(read(file_), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator{}), 1) << "no temporary file left";
     EXPECT_EQ(library.discs().count("b"), 1u) << "the change stays in memory";
     library.save();
+    library.waitForSaves();
     EXPECT_EQ(decodeLibrary(read(file_))->discs.count("b"), 1u) << "and the next save writes it";
+}
+
+TEST_F(LibraryStoreTest, TheLastSaveIsOnTheDiskWhenTheLibraryGoesAway)
+{
+    {
+        Library library(file_);
+        for (const char *id : {"a", "b", "c"}) {
+            library.editDiscs([&](Discs &discs) { discs[id] = disc(id); });
+            library.save();
+        }
+    }
+    const auto stored = decodeLibrary(read(file_));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->discs.size(), 3u);
 }
 
 TEST_F(LibraryStoreTest, AFolderThatCannotHoldTheFileFailsQuietly)
@@ -162,6 +186,7 @@ TEST_F(LibraryStoreTest, AFolderThatCannotHoldTheFileFailsQuietly)
     Library library(folder_ / "notAFolder" / "library.json");
     library.setDiscs({{"a", disc("a")}});
     library.save();
+    library.waitForSaves();
     EXPECT_EQ(library.discs().size(), 1u);
     EXPECT_EQ(read(folder_ / "notAFolder"), "x");
 }
