@@ -1,7 +1,9 @@
 #include "library/Library.h"
 
+#include "common/Frames.h"
 #include "common/Paths.h"
 #include "common/Trace.h"
+#include "disc/Disc.h"
 #include "library/AtomicFile.h"
 #include "library/DayFormat.h"
 #include "library/FileWriter.h"
@@ -112,6 +114,27 @@ void Library::save()
     if (unreadableFile_ && !setAsideUnreadable())
         return;
     writer_->write(encodeLibrary(discs_, listened_, lookupLog_));
+}
+
+void Library::upsert(const DiscVolume &volume)
+{
+    DiscRecord record;
+    if (const auto known = discs_.find(volume.id); known != discs_.end()) {
+        record = known->second;
+    } else {
+        record.id = volume.id;
+        record.firstSeen = std::chrono::system_clock::now();
+    }
+    record.title = volume.title;
+    record.trackTitles.clear();
+    record.trackStarts.clear();
+    for (const auto &track : volume.tracks) {
+        record.trackTitles.push_back(track.title);
+        record.trackStarts.push_back(track.byteStart / kBytesPerFrame);
+    }
+    record.totalFrames = volume.totalFrames();
+    editDiscs([&](Discs &discs) { discs[volume.id] = std::move(record); });
+    save();
 }
 
 void Library::addListening(std::int64_t seconds, const std::string &disc, TimePoint on)

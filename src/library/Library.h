@@ -18,6 +18,7 @@ namespace harkwell {
 
 // One day of listening, as the statistics list it.
 class FileWriter;
+struct DiscVolume;
 
 struct DayStat {
     struct Disc {
@@ -80,6 +81,11 @@ public:
     void save();
     // Waits until every save so far has reached the disk.
     void waitForSaves();
+
+    // Finds or creates the record of the volume's disc, refreshes its title, track titles, track
+    // starts and length from the volume, stores it and saves. Nothing else of a known disc
+    // changes.
+    void upsert(const DiscVolume &volume);
 
     // Adds whole seconds to the disc on the local day of `on`; no save.
     void addListening(std::int64_t seconds, const std::string &disc, TimePoint on);

@@ -1,5 +1,6 @@
 #include "library/Library.h"
 
+#include "disc/Disc.h"
 #include "library/AtomicFile.h"
 #include "library/LibraryFile.h"
 #include "support/TempHome.h"
@@ -214,6 +215,75 @@ TEST_F(LibraryStoreTest, AssignmentsNotifyOnlyOnRealChangeEditsAlways)
     EXPECT_TRUE(library.listened().empty());
     library.setListened({});
     EXPECT_EQ(listened.count(), 0);
+}
+
+DiscVolume volume(const std::string &id, const std::string &title, const std::vector<std::string> &tracks)
+{
+    DiscVolume v;
+    v.id = id;
+    v.title = title;
+    std::int64_t start = 0;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        TrackInfo track;
+        track.number = static_cast<int>(i + 1);
+        track.title = tracks[i];
+        track.byteStart = start;
+        track.byteCount = 4 * 44'100 * static_cast<std::int64_t>(60 + i);
+        start += track.byteCount;
+        v.tracks.push_back(track);
+    }
+    return v;
+}
+
+TEST_F(LibraryStoreTest, UpsertCreatesANewDiscAndSavesAtOnce)
+{
+    Library library(file_);
+    QSignalSpy discs(&library, &Library::discsChanged);
+    const auto before = std::chrono::system_clock::now();
+    library.upsert(volume("0123456789abcdef0123", "Audio CD", {"Track 1", "Track 2"}));
+    library.waitForSaves();
+
+    EXPECT_EQ(discs.count(), 1);
+    const DiscRecord &record = library.discs().at("0123456789abcdef0123");
+    EXPECT_EQ(record.id, "0123456789abcdef0123");
+    EXPECT_EQ(record.title, "Audio CD");
+    EXPECT_EQ(record.trackTitles, (std::vector<std::string>{"Track 1", "Track 2"}));
+    EXPECT_EQ(record.trackStarts, (std::vector<std::int64_t>{0, 44'100 * 60}));
+    EXPECT_EQ(record.totalFrames, 44'100 * 121);
+    EXPECT_GE(record.firstSeen, before);
+    EXPECT_LE(record.firstSeen, std::chrono::system_clock::now());
+    EXPECT_FALSE(record.lastHeard || record.givenTitle || record.givenTracks || record.nameDeclined);
+    EXPECT_TRUE(record.sessions.empty() && record.lookups.empty());
+    EXPECT_EQ(record.position, 0);
+    EXPECT_EQ(record.completions, 0);
+    const auto stored = decodeLibrary(read(file_));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->discs.count("0123456789abcdef0123"), 1u);
+}
+
+TEST_F(LibraryStoreTest, UpsertOfAKnownDiscRefreshesOnlyWhatTheVolumeShows)
+{
+    DiscRecord known = disc("0123456789abcdef0123", {session(Outcome::finished)});
+    known.trackTitles = {"Old"};
+    known.trackStarts = {0};
+    known.lastHeard = at("2025-02-01T00:00:00Z");
+    known.position = 777;
+    known.completions = 2;
+    known.lookups = {{"ethics", at("2025-02-01T00:00:00Z"), {}}};
+    known.givenTitle = "Ethics";
+    known.givenTracks = std::vector<std::string>{"Intro"};
+    known.nameDeclined = true;
+    Library library(file_);
+    library.setDiscs({{known.id, known}});
+
+    library.upsert(volume(known.id, "Ethics", {"Intro", "Kant", "Hume"}));
+    DiscRecord expected = known;
+    expected.title = "Ethics";
+    expected.trackTitles = {"Intro", "Kant", "Hume"};
+    expected.trackStarts = {0, 44'100 * 60, 44'100 * 121};
+    expected.totalFrames = 44'100 * 183;
+    EXPECT_EQ(library.discs().at(known.id), expected);
+    EXPECT_EQ(library.discs().size(), 1u);
 }
 
 // Listened seconds go to the local day of the moment they are dated, in a fixed zone.
