@@ -2,15 +2,10 @@
 
 #include "library/JsonWriter.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdio>
-#include <limits>
 
 namespace harkwell {
-
-using nlohmann::json;
 
 // ---- dates
 
@@ -71,177 +66,7 @@ std::optional<TimePoint> isoDateFromText(std::string_view text)
     return TimePoint{sys_days{ymd} + hours{h} + minutes{mi} + seconds{s}};
 }
 
-// ---- reading
-
 namespace {
-
-struct Malformed {};
-
-const json &required(const json &object, const char *key)
-{
-    const auto it = object.find(key);
-    if (it == object.end())
-        throw Malformed{};
-    return *it;
-}
-
-// A key that may be missing; JSON null reads as missing too.
-const json *optional(const json &object, const char *key)
-{
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
-
-const json &objectValue(const json &value)
-{
-    if (!value.is_object())
-        throw Malformed{};
-    return value;
-}
-
-const json &arrayValue(const json &value)
-{
-    if (!value.is_array())
-        throw Malformed{};
-    return value;
-}
-
-std::string stringValue(const json &value)
-{
-    if (!value.is_string())
-        throw Malformed{};
-    return value.get_ref<const std::string &>();
-}
-
-std::int64_t integerValue(const json &value)
-{
-    // The parser keeps non-negative integers unsigned and turns anything beyond 64 bits, like
-    // any fraction, into a float.
-    if (value.is_number_unsigned()) {
-        const auto n = value.get<std::uint64_t>();
-        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            throw Malformed{};
-        return static_cast<std::int64_t>(n);
-    }
-    if (value.is_number_integer())
-        return value.get<std::int64_t>();
-    throw Malformed{};
-}
-
-bool boolValue(const json &value)
-{
-    if (!value.is_boolean())
-        throw Malformed{};
-    return value.get<bool>();
-}
-
-TimePoint dateValue(const json &value)
-{
-    if (!value.is_string())
-        throw Malformed{};
-    const auto date = isoDateFromText(value.get_ref<const std::string &>());
-    if (!date)
-        throw Malformed{};
-    return *date;
-}
-
-// A JSON array read item by item; one bad item fails it.
-template <class Read> auto listOf(const json &value, Read read)
-{
-    std::vector<decltype(read(value))> out;
-    out.reserve(arrayValue(value).size());
-    for (const auto &item : value)
-        out.push_back(read(item));
-    return out;
-}
-
-std::vector<std::string> stringList(const json &value) { return listOf(value, stringValue); }
-
-Lookup readLookup(const json &value)
-{
-    objectValue(value);
-    Lookup lookup;
-    lookup.word = stringValue(required(value, "word"));
-    lookup.date = dateValue(required(value, "date"));
-    if (const json *from = optional(value, "from"))
-        lookup.from = stringValue(*from);
-    return lookup;
-}
-
-LookupEvent readLookupEvent(const json &value)
-{
-    objectValue(value);
-    return LookupEvent{stringValue(required(value, "word")), stringValue(required(value, "disc")),
-                       dateValue(required(value, "date"))};
-}
-
-ListenSession readSession(const json &value)
-{
-    objectValue(value);
-    ListenSession session;
-    const json &id = required(value, "id");
-    if (!id.is_string())
-        throw Malformed{};
-    const auto uuid = Uuid::parse(id.get_ref<const std::string &>());
-    if (!uuid)
-        throw Malformed{};
-    session.id = *uuid;
-    session.start = dateValue(required(value, "start"));
-    session.end = dateValue(required(value, "end"));
-    session.startFrame = integerValue(required(value, "startFrame"));
-    session.endFrame = integerValue(required(value, "endFrame"));
-    const auto outcome = outcomeFromText(stringValue(required(value, "outcome")));
-    if (!outcome)
-        throw Malformed{};
-    session.outcome = *outcome;
-    session.lookups = integerValue(required(value, "lookups"));
-    if (const json *device = optional(value, "device"))
-        session.device = stringValue(*device);
-    return session;
-}
-
-DiscRecord readDisc(const json &value)
-{
-    objectValue(value);
-    DiscRecord disc;
-    disc.id = stringValue(required(value, "id"));
-    disc.title = stringValue(required(value, "title"));
-    disc.trackTitles = stringList(required(value, "trackTitles"));
-    disc.trackStarts = listOf(required(value, "trackStarts"), integerValue);
-    disc.totalFrames = integerValue(required(value, "totalFrames"));
-    disc.firstSeen = dateValue(required(value, "firstSeen"));
-    if (const json *lastHeard = optional(value, "lastHeard"))
-        disc.lastHeard = dateValue(*lastHeard);
-    disc.position = integerValue(required(value, "position"));
-    disc.completions = integerValue(required(value, "completions"));
-    disc.sessions = listOf(required(value, "sessions"), readSession);
-    disc.lookups = listOf(required(value, "lookups"), readLookup);
-    if (const json *givenTitle = optional(value, "givenTitle"))
-        disc.givenTitle = stringValue(*givenTitle);
-    if (const json *givenTracks = optional(value, "givenTracks"))
-        disc.givenTracks = stringList(*givenTracks);
-    if (const json *nameDeclined = optional(value, "nameDeclined"))
-        disc.nameDeclined = boolValue(*nameDeclined);
-    return disc;
-}
-
-LibraryStore readStore(const json &value)
-{
-    objectValue(value);
-    LibraryStore store;
-    for (const auto &[id, disc] : objectValue(required(value, "discs")).items())
-        store.discs.emplace(id, readDisc(disc));
-    for (const auto &[day, perDisc] : objectValue(required(value, "listened")).items()) {
-        auto &dayMap = store.listened[day];
-        for (const auto &[disc, seconds] : objectValue(perDisc).items())
-            dayMap.emplace(disc, integerValue(seconds));
-    }
-    if (const json *log = optional(value, "lookupLog"))
-        store.lookupLog = listOf(*log, readLookupEvent);
-    return store;
-}
 
 // ---- writing
 
@@ -344,17 +169,6 @@ void writeDisc(JsonWriter &out, const DiscRecord &disc)
 }
 
 } // namespace
-
-std::optional<LibraryStore> decodeLibrary(std::string_view bytes)
-{
-    try {
-        return readStore(json::parse(bytes));
-    } catch (const Malformed &) {
-        return std::nullopt;
-    } catch (const json::exception &) {
-        return std::nullopt;
-    }
-}
 
 std::string encodeLibrary(const Discs &discs, const Listened &listened, const LookupLog &lookupLog)
 {

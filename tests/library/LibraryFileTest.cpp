@@ -165,6 +165,7 @@ TEST(LibraryFile, ReadsMissingAndNullOptionalsAsAbsent)
              d["version"] = 3;
              theDisc(d)["colour"] = "red";
              theSession(d)["extra"] = json::array({1, 2});
+             theDisc(d)["nested"] = json::parse(R"({"sessions": [null, {"id": 1}], "x": {"y": [[], {}]}, "f": 1.5})");
              d["lookupLog"][0]["x"] = nullptr;
          },
          [](const LibraryStore &s) { return s == fullStore(); }},
@@ -203,6 +204,13 @@ TEST(LibraryFile, RejectsTheWholeFileForOneBadValue)
         {"seconds as text", [](json &d) { d["listened"]["2025-03-14"]["00112233445566778899"] = "2000"; }},
         {"track title not text", [](json &d) { theDisc(d)["trackTitles"][1] = 2; }},
         {"top level an array", [](json &d) { d = json::array({d}); }},
+        {"session null", [](json &d) { theDisc(d)["sessions"][0] = nullptr; }},
+        {"disc a number", [](json &d) { d["discs"]["x"] = 5; }},
+        {"day seconds null", [](json &d) { d["listened"]["2025-03-14"]["00112233445566778899"] = nullptr; }},
+        {"day a list", [](json &d) { d["listened"]["2025-03-14"] = json::array(); }},
+        {"log an object", [](json &d) { d["lookupLog"] = json::object(); }},
+        {"sessions an object", [](json &d) { theDisc(d)["sessions"] = json::object(); }},
+        {"track start text", [](json &d) { theDisc(d)["trackStarts"][0] = "0"; }},
     };
     for (const auto &c : cases)
         EXPECT_EQ(decodeEdited(c.edit), std::nullopt) << c.name;
