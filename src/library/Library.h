@@ -16,10 +16,10 @@
 
 namespace harkwell {
 
-// One day of listening, as the statistics list it.
 class FileWriter;
 struct DiscVolume;
 
+// One day of listening, as the statistics list it.
 struct DayStat {
     struct Disc {
         std::string title;
