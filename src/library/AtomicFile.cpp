@@ -1,0 +1,118 @@
+#include "library/AtomicFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace harkwell {
+
+namespace {
+
+// Closes the descriptor when the scope ends, however it ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+    bool closeNow()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool syncFolder(const std::filesystem::path &folder)
+{
+    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.get() >= 0 && ::fsync(dir.get()) == 0;
+}
+
+// A fresh name beside the file; created with O_EXCL, so an existing file is never reused.
+int createTemporary(const std::filesystem::path &file, std::filesystem::path &temporary)
+{
+    static thread_local std::mt19937_64 names{std::random_device{}()};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = file;
+        temporary += ".tmp-" + std::to_string(names() % 1'000'000'000'000ULL);
+        // 0666 less the umask: the same mode an ordinary new file gets.
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool replaceFileAtomically(const std::filesystem::path &file, std::string_view bytes)
+{
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::filesystem::path temporary;
+    Descriptor out(createTemporary(file, temporary));
+    if (out.get() < 0)
+        return false;
+    // Keep the mode of the file being replaced, so a listener's own choice survives saves.
+    struct stat existing {};
+    if (::stat(file.c_str(), &existing) == 0)
+        (void)::fchmod(out.get(), existing.st_mode & 07777);
+    // The data reach the disk before the new file takes the name, so a power loss can never
+    // leave the name on an empty or partly written file.
+    const bool written = writeAll(out.get(), bytes) && ::fsync(out.get()) == 0 && out.closeNow();
+    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // And the rename itself is made durable, so the save is not undone after a power loss.
+    syncFolder(folder);
+    return true;
+}
+
+bool readWholeFile(const std::filesystem::path &file, std::string &bytes)
+{
+    const Descriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(in.get(), &info) == 0 && info.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+} // namespace harkwell

@@ -1,0 +1,40 @@
+#include "library/Records.h"
+
+#include "common/TextFormat.h"
+
+namespace harkwell {
+
+std::string_view outcomeText(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::listening: return "listening";
+    case Outcome::stopped: return "stopped";
+    case Outcome::finished: return "finished";
+    case Outcome::ejected: return "ejected";
+    }
+    return "stopped";
+}
+
+std::optional<Outcome> outcomeFromText(std::string_view text)
+{
+    for (const Outcome outcome : {Outcome::listening, Outcome::stopped, Outcome::finished, Outcome::ejected}) {
+        if (outcomeText(outcome) == text)
+            return outcome;
+    }
+    return std::nullopt;
+}
+
+std::string DiscRecord::place(std::int64_t frame) const
+{
+    std::size_t index = 0;
+    for (std::size_t i = trackStarts.size(); i-- > 0;) {
+        if (trackStarts[i] <= frame) {
+            index = i;
+            break;
+        }
+    }
+    const std::int64_t offset = trackStarts.empty() ? frame : frame - trackStarts[index];
+    return "track " + std::to_string(index + 1) + ", " + clock(offset);
+}
+
+} // namespace harkwell

@@ -1,0 +1,36 @@
+#include "library/Records.h"
+
+#include <gtest/gtest.h>
+
+namespace harkwell {
+namespace {
+
+TEST(DiscRecordPlace, NamesTheTrackAndTheTimeInIt)
+{
+    DiscRecord disc;
+    disc.trackStarts = {0, 100, 250, 44'100 * 100};
+    const std::pair<std::int64_t, const char *> cases[] = {
+        {0, "track 1, 0:00"},   {100, "track 2, 0:00"},   {249, "track 2, 0:00"},
+        {250, "track 3, 0:00"}, {-5, "track 1, 0:00"},    {44'100 * 100 + 44'100 * 75, "track 4, 1:15"},
+    };
+    for (const auto &[frame, text] : cases)
+        EXPECT_EQ(disc.place(frame), text) << frame;
+
+    const DiscRecord empty;
+    EXPECT_EQ(empty.place(44'100 * 61), "track 1, 1:01");
+}
+
+TEST(SessionId, TextRoundTripAndRandomness)
+{
+    const auto a = Uuid::random();
+    const auto text = a.text();
+    EXPECT_EQ(text.size(), 36u);
+    EXPECT_EQ(text[14], '4') << text;
+    EXPECT_EQ(text.find_first_of("abcdef"), std::string::npos) << text;
+    EXPECT_EQ(Uuid::parse(text), a);
+    EXPECT_NE(Uuid::random(), a);
+    EXPECT_NE(ListenSession{}.id, ListenSession{}.id);
+}
+
+} // namespace
+} // namespace harkwell
