@@ -1,6 +1,6 @@
 #include "disc/DiscCacheFiles.h"
 
-#include "disc/UniqueFd.h"
+#include "common/UniqueFd.h"
 
 #include <cerrno>
 #include <cstring>

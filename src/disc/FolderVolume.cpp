@@ -1,7 +1,7 @@
 #include "disc/DiscSources.h"
 
 #include "disc/DiscFormat.h"
-#include "disc/UniqueFd.h"
+#include "common/UniqueFd.h"
 #include "platform/cdda/PropertyList.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "library/AtomicFile.h"
 
+#include "common/UniqueFd.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -9,29 +11,6 @@
 namespace harkwell {
 
 namespace {
-
-// Closes the descriptor when the scope ends, however it ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    bool closeNow()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, std::string_view bytes)
 {
@@ -49,7 +28,7 @@ bool writeAll(int fd, std::string_view bytes)
 
 bool syncFolder(const std::filesystem::path &folder)
 {
-    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir.get() >= 0 && ::fsync(dir.get()) == 0;
 }
 
@@ -74,7 +53,7 @@ bool replaceFileAtomically(const std::filesystem::path &file, std::string_view b
 {
     const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::filesystem::path temporary;
-    Descriptor out(createTemporary(file, temporary));
+    UniqueFd out(createTemporary(file, temporary));
     if (out.get() < 0)
         return false;
     // Keep the mode of the file being replaced, so a listener's own choice survives saves.
@@ -95,7 +74,7 @@ bool replaceFileAtomically(const std::filesystem::path &file, std::string_view b
 
 bool readWholeFile(const std::filesystem::path &file, std::string &bytes)
 {
-    const Descriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return false;
     struct stat info {};

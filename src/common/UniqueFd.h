@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-namespace harkwell::disc {
+namespace harkwell {
 
 class UniqueFd {
 public:
@@ -18,8 +18,16 @@ public:
     UniqueFd &operator=(const UniqueFd &) = delete;
     int get() const { return fd_; }
 
+    // Closes now, for callers that must know whether the close (and so the write) succeeded.
+    bool closeNow()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd >= 0 && ::close(fd) == 0;
+    }
+
 private:
     int fd_;
 };
 
-} // namespace harkwell::disc
+} // namespace harkwell
