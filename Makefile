@@ -22,7 +22,8 @@ run: build
 test: build
 	bash tests/harness/run-tests $(BUILD_DIR)
 
-bench: build
+bench: setup
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_ARGS) -DHARKWELL_BENCH=ON
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
