@@ -2,9 +2,8 @@
 // ten-track spoken disc, with the real speech engine, dictionaries and disc cache.
 
 #include "DiagnosticDiscs.h"
-#include "fixtures/SpokenAudio.h"
+#include "SpokenDisc.h"
 #include "library/Library.h"
-#include "transcription/SpeechClips.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -17,26 +16,9 @@ namespace {
 
 using testing::linesOf;
 
-// Seven short spoken tracks, the natural-speech clips as the eighth (about 30 s of it) and two
-// more spoken tracks.
-struct SpokenDisc {
-    std::filesystem::path folder;
-    std::vector<std::string> firstWords; // the transcript of the eighth track's first clip
-};
-
-const SpokenDisc &spokenDisc()
+const testing::SpokenDisc &spokenDisc()
 {
-    static const SpokenDisc disc = [] {
-        std::vector<std::vector<std::int16_t>> tracks;
-        for (const char *text : {"Chapter one.", "A quiet morning.", "The letter.", "On the road.", "Evening.",
-                                 "The visit.", "An answer."})
-            tracks.push_back(fixtures::spokenAudio(text));
-        const testing::ClipDisc clips = testing::layClips(kFramesPerSecond / 2, kFramesPerSecond);
-        tracks.push_back(clips.samples);
-        tracks.push_back(fixtures::spokenAudio("The family had been settled at Norland for many years."));
-        tracks.push_back(fixtures::spokenAudio("Their estate was large, and their residence was at Norland Park."));
-        return SpokenDisc{testing::writeDisc("spoken", tracks), clips.clips.front().words};
-    }();
+    static const testing::SpokenDisc disc = testing::writeSpokenDisc(testing::tempHome() / "discs" / "spoken");
     return disc;
 }
 
