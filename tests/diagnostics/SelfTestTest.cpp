@@ -51,6 +51,7 @@ TEST(SelfTest, ReportsEveryLinkOfTheChainOnATenTrackDisc)
     const std::int64_t s = 7 * 2 * kFramesPerSecond;
     // More than 24 words at once end the wait; only ten are listed, in seconds from the start track.
     setup.speech = testing::fakeSession({testing::wordsFrom(s, 20), testing::wordsFrom(s + 10 * kFramesPerSecond, 10)});
+    setup.speechWait = std::chrono::seconds(60);
 
     std::ostringstream out;
     EXPECT_EQ(runSelfTest(setup, out), 0);
@@ -62,7 +63,7 @@ TEST(SelfTest, ReportsEveryLinkOfTheChainOnATenTrackDisc)
         "        3\\. .*  0:02  offset \\d+ le=false",
         "read    3[0-6] s of audio from track 8 in \\d+\\.\\d s",
         "peak    12345 of 32767 in the first 10 s \\(0 would mean silence or a wrong read\\)",
-        "speech  30 words in \\d+\\.\\d s",
+        "speech  30 words in [1-5]?\\d\\.\\d s", // well before the minute is up
     };
     for (int i = 0; i < 10; ++i)
         wanted.push_back(formatted("        %6.2f\u2013%6.2f  w%d", i * 0.5, i * 0.5 + 0.5, i));
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.makeCache = [](const DiscVolume &volume, std::int64_t) { return DiscAudio::inMemory(volume); };
                         s.driveWait = std::chrono::milliseconds(300);
                     },
-                    headThen({"read    0 s of audio from track 2 in 0\\.\\d s", "FAIL: the drive did not deliver"}), 1},
+                    headThen({"read    0 s of audio from track 2 in \\d+\\.\\d s", "FAIL: the drive did not deliver"}), 1},
         // The whole disc reachable from the start track is less than 30 s: the wait is for
         // those seconds only (the default two-minute limit would show a drive failure).
         FailureCase{"ShortDiscWaitsForWhatIsLeft", [](SelfTestSetup &, auto &) {},

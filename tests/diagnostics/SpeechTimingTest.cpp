@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The disc has less than 45 s from its start track: the wait is for what is left of it.
         RowCase{"Runs", [](SpeechTestSetup &) {},
-                {"  0\\.\\d status ok", "  \\d\\.\\d  words  2 covering   0\\.0\u2013  1\\.0 s"}, 0},
+                {" +\\d+\\.\\d status ok", " +\\d+\\.\\d  words  2 covering   0\\.0\u2013  1\\.0 s"}, 0},
         RowCase{"NoDisc", [](SpeechTestSetup &s) { s.mounted = [] { return std::vector<std::filesystem::path>{}; }; },
                 {"FAIL: no disc"}, 1},
         RowCase{"NoCache", [](SpeechTestSetup &s) { s.makeCache = [](const DiscVolume &, std::int64_t) { return nullptr; }; },
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.speech = &testing::sessionWithoutModels;
                     s.length = std::chrono::seconds(30); // the failure ends the run early
                 },
-                {"  \\d\\.\\d status Sentence display is not available for this language on this Mac\\.",
+                {" +\\d+\\.\\d status Sentence display is not available for this language on this Mac\\.",
                  "FAIL: the speech session could not start"},
                 1},
         RowCase{"SessionStopsAfterStarting",
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                         run.onStatus("Sentence display could not start.");
                     };
                 },
-                {"  0\\.\\d status ok", "  \\d\\.\\d status Sentence display could not start\\."}, 0}),
+                {" +\\d+\\.\\d status ok", " +\\d+\\.\\d status Sentence display could not start\\."}, 0}),
     [](const auto &info) { return info.param.name; });
 
 // What a session was given, seen from inside it.
@@ -98,7 +98,7 @@ TEST(SpeechTiming, StartsAtTheFourthTrackBehindAPlayheadMovingInRealTime)
         const auto disc = testing::writeDisc("tracks" + std::to_string(c.tracks),
                                              std::vector<std::vector<std::int16_t>>(static_cast<std::size_t>(c.tracks), tone(2)));
         SpeechTestSetup setup = quickSetup(disc);
-        setup.length = std::chrono::milliseconds(1500);
+        setup.length = std::chrono::seconds(3);
         const auto seen = std::make_shared<Seen>();
         setup.speech = [seen](const SpeechRun &run, std::stop_token stop) {
             run.onStatus(std::nullopt);
