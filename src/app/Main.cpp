@@ -6,6 +6,8 @@
 #include "diagnostics/DictTest.h"
 #include "diagnostics/HandoverTest.h"
 #include "diagnostics/MakeIcon.h"
+#include "diagnostics/SelfTest.h"
+#include "diagnostics/SpeechTest.h"
 
 #include <algorithm>
 
@@ -60,7 +62,9 @@ int main(int argc, char **argv)
     // Modes that are not built into this program yet start the application, as no flag would.
     return std::visit(Overloaded{
                           [](const DictTest &test) -> int { return dictTest(test.word, test.dictionary); },
+                          [&](const SelfTest &) -> int { selfTest(argc, argv); },
                           [](const HandoverTest &) -> int { handoverTest(); },
+                          [&](const SpeechTest &) -> int { speechTest(argc, argv); },
                           [](const DeckBench &) -> int { deckBench(); },
                           [&](const DeckDemo &) -> int { deckDemo(argc, argv); },
                           [](const MakeIcon &icon) -> int { makeIcon(icon.path, icon.phone, icon.state, icon.bare); },
