@@ -59,7 +59,6 @@ Mode parse(const std::vector<std::string> &arguments)
 int main(int argc, char **argv)
 {
     const Mode mode = parse(std::vector<std::string>(argv, argv + argc));
-    // Modes that are not built into this program yet start the application, as no flag would.
     return std::visit(Overloaded{
                           [](const DictTest &test) -> int { return dictTest(test.word, test.dictionary); },
                           [&](const SelfTest &) -> int { selfTest(argc, argv); },
@@ -68,7 +67,7 @@ int main(int argc, char **argv)
                           [](const DeckBench &) -> int { deckBench(); },
                           [&](const DeckDemo &) -> int { deckDemo(argc, argv); },
                           [](const MakeIcon &icon) -> int { makeIcon(icon.path, icon.phone, icon.state, icon.bare); },
-                          [&](const auto &) -> int { return runApplication(argc, argv); },
+                          [&](const Application &) -> int { return runApplication(argc, argv); },
                       },
                       mode);
 }
