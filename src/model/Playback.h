@@ -1,0 +1,27 @@
+#pragma once
+
+// What the model needs of the Mac's player: its playhead and flags (atomics shared with the
+// audio thread) and starting and stopping the output. The player of the disc subsystem stands
+// behind it in the program; tests put a fake there.
+
+#include <cstdint>
+
+namespace harkwell {
+
+class Playback {
+public:
+    virtual ~Playback() = default;
+
+    virtual std::int64_t frame() const = 0; // the frame the audio thread plays next
+    virtual bool ended() const = 0;         // the playhead reached the end of the disc while playing
+    virtual bool starving() const = 0;      // the last render met an uncached second
+
+    // Puts the playhead at `frame` and clears `ended`; wins over the audio thread's advance.
+    virtual void moveTo(std::int64_t frame) = 0;
+    // Starts the output; false when nothing is loaded or the output cannot start.
+    virtual bool play() = 0;
+    // Clears the playing flag and pauses the output.
+    virtual void pause() = 0;
+};
+
+} // namespace harkwell

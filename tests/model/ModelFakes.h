@@ -1,0 +1,139 @@
+#pragma once
+
+// Stand-ins for the parts the model is built from, so that tests drive the model without a
+// sound card, a bus, a network or a phone.
+
+#include "model/AppModel.h"
+#include "model/Playback.h"
+#include "platform/desktop/KeepAwake.h"
+#include "platform/desktop/MediaControls.h"
+#include "platform/network/MetadataService.h"
+
+#include <QTimer>
+#include <map>
+#include <vector>
+
+namespace harkwell::testing {
+
+struct FakePlayback final : Playback {
+    std::int64_t frame() const override { return playhead; }
+    bool ended() const override { return hasEnded; }
+    bool starving() const override { return isStarving; }
+    void moveTo(std::int64_t f) override
+    {
+        playhead = f;
+        hasEnded = false;
+    }
+    bool play() override
+    {
+        ++plays;
+        playing = canStart;
+        return canStart;
+    }
+    void pause() override
+    {
+        ++pauses;
+        playing = false;
+    }
+
+    std::int64_t playhead = 0;
+    bool hasEnded = false;
+    bool isStarving = false;
+    bool canStart = true;
+    bool playing = false;
+    int plays = 0;
+    int pauses = 0;
+};
+
+struct FakePhoneLink final : PhoneLink {
+    void start(AppModel &) override { ++starts; }
+    PhoneStreams &streams() override { return phoneStreams; }
+    std::optional<std::string> failure() const override { return std::nullopt; }
+
+    PhoneStreams phoneStreams;
+    int starts = 0;
+};
+
+struct FakeMediaControls final : MediaControls {
+    void claim(Handlers h) override { handlers = std::move(h); }
+    void publish(const std::optional<NowPlaying> &i, PlaybackState s) override
+    {
+        info = i;
+        state = s;
+        ++publishes;
+    }
+    void seeked(double elapsed) override { seeks.push_back(elapsed); }
+
+    Handlers handlers;
+    std::optional<NowPlaying> info;
+    PlaybackState state = PlaybackState::stopped;
+    int publishes = 0;
+    std::vector<double> seeks;
+};
+
+struct FakeKeepAwake final : KeepAwake {
+    struct FakeHold final : Hold {
+        explicit FakeHold(int &held) : held_(held) { ++held_; }
+        ~FakeHold() override { --held_; }
+        int &held_;
+    };
+    std::unique_ptr<Hold> hold(const std::string &reason) override
+    {
+        reasons.push_back(reason);
+        return std::make_unique<FakeHold>(held);
+    }
+    int held = 0;
+    std::vector<std::string> reasons;
+};
+
+// Answers each request in a later turn with the body set for that table of contents.
+struct FakeMetadata final : MetadataService {
+    void lookUpDisc(const std::string &toc, Done done) override
+    {
+        asked.push_back(toc);
+        if (holdBack) {
+            pending.push_back(std::move(done));
+            return;
+        }
+        QTimer::singleShot(0, [body = bodies[toc], done = std::move(done)] { done(body); });
+    }
+    std::map<std::string, std::optional<std::string>> bodies;
+    std::vector<std::string> asked;
+    bool holdBack = false;
+    std::vector<Done> pending;
+};
+
+// A model over fakes, with a clock the test moves.
+struct ModelRig {
+    ModelRig()
+    {
+        AppModelParts parts;
+        auto p = std::make_unique<FakePlayback>();
+        auto ph = std::make_unique<FakePhoneLink>();
+        auto m = std::make_unique<FakeMediaControls>();
+        auto k = std::make_unique<FakeKeepAwake>();
+        auto md = std::make_unique<FakeMetadata>();
+        player = p.get();
+        phone = ph.get();
+        media = m.get();
+        keepAwake = k.get();
+        metadata = md.get();
+        parts.player = std::move(p);
+        parts.phone = std::move(ph);
+        parts.media = std::move(m);
+        parts.keepAwake = std::move(k);
+        parts.metadata = std::move(md);
+        parts.now = [this] { return clock; };
+        model = std::make_unique<AppModel>(std::move(parts));
+    }
+
+    TimePoint clock = TimePoint{} + std::chrono::hours(24 * 365 * 50);
+    FakePlayback *player = nullptr;
+    FakePhoneLink *phone = nullptr;
+    FakeMediaControls *media = nullptr;
+    FakeKeepAwake *keepAwake = nullptr;
+    FakeMetadata *metadata = nullptr;
+    std::unique_ptr<AppModel> model;
+};
+
+} // namespace harkwell::testing
