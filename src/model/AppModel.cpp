@@ -1,6 +1,12 @@
 #include "model/AppModel.h"
 
+#include "common/Frames.h"
 #include "common/Settings.h"
+#include "disc/DiscAudio.h"
+#include "library/Library.h"
+#include "model/KeyMonitor.h"
+#include "model/PlaybackRules.h"
+#include "model/StateLine.h"
 #include "model/Observable.h"
 #include "model/PairCode.h"
 #include "model/Playback.h"
@@ -30,10 +36,22 @@ std::optional<SidebarTab> sidebarTabFromText(std::string_view text)
 }
 
 AppModel::AppModel(AppModelParts parts, QObject *parent)
-    : QObject(parent), player_(std::move(parts.player)), phone_(std::move(parts.phone)),
+    : QObject(parent), library_(std::move(parts.library)), player_(std::move(parts.player)), phone_(std::move(parts.phone)),
       media_(std::move(parts.media)), keepAwake_(std::move(parts.keepAwake)), metadata_(std::move(parts.metadata)),
-      now_(std::move(parts.now))
+      now_(std::move(parts.now)), openVolume_(std::move(parts.openVolume)), makeCache_(std::move(parts.makeCache)),
+      present_(std::move(parts.present))
 {
+    if (!library_)
+        library_ = std::make_unique<Library>();
+    if (!makeCache_)
+        makeCache_ = [](const DiscVolume &volume, std::int64_t start) { return DiscAudio::create(volume, start); };
+    if (!present_) {
+        present_ = [](const DiscVolume &volume) {
+            std::error_code error;
+            return std::filesystem::exists(volume.url, error);
+        };
+    }
+
     settings::Store store;
     dictionaryName_ = store.value(settings::dictionaryName, QString()).toString().toStdString();
     const QVariant stats = store.value(settings::showingStats);
@@ -42,6 +60,8 @@ AppModel::AppModel(AppModelParts parts, QObject *parent)
     pairCode_ = harkwell::pairCode(store);
 
     phone_->start(*this);
+    claimMediaKeys();
+    keyMonitor_ = new KeyMonitor([this](KeyAction action) { keyAction(action); }, this);
 }
 
 AppModel::~AppModel() = default;
@@ -99,6 +119,87 @@ void AppModel::setShowingStats(bool showing)
 void AppModel::setRemote(std::optional<RemoteListener> remote)
 {
     store(this, remote_, std::move(remote), &AppModel::remoteChanged);
+}
+
+void AppModel::setVolume(std::optional<DiscVolume> volume)
+{
+    // A new volume counts as a change even when it equals the old one.
+    volume_ = std::move(volume);
+    emit volumeChanged();
+}
+
+void AppModel::editVolume(const std::function<void(DiscVolume &)> &edit)
+{
+    if (!volume_)
+        return;
+    edit(*volume_);
+    emit volumeChanged();
+}
+
+void AppModel::setFollowedFrom(std::int64_t frame)
+{
+    store(this, followedFrom_, frame, &AppModel::followedFromChanged);
+}
+
+void AppModel::editRecord(const std::function<void(DiscRecord &)> &edit)
+{
+    if (!volume_ || !library_->discs().contains(volume_->id))
+        return;
+    library_->editDiscs([&](Discs &discs) { edit(discs.at(volume_->id)); });
+}
+
+void AppModel::upsertRecord(const DiscVolume &volume)
+{
+    library_->editDiscs([&](Discs &discs) {
+        auto [it, isNew] = discs.try_emplace(volume.id);
+        DiscRecord &record = it->second;
+        if (isNew) {
+            record.id = volume.id;
+            record.firstSeen = now_();
+        }
+        record.title = volume.title;
+        record.trackTitles.clear();
+        record.trackStarts.clear();
+        for (const TrackInfo &track : volume.tracks) {
+            record.trackTitles.push_back(track.title);
+            record.trackStarts.push_back(track.byteStart / kBytesPerFrame);
+        }
+        record.totalFrames = volume.totalFrames();
+    });
+    library_->save();
+}
+
+const DiscRecord *AppModel::record() const
+{
+    if (!volume_)
+        return nullptr;
+    const auto it = library_->discs().find(volume_->id);
+    return it == library_->discs().end() ? nullptr : &it->second;
+}
+
+std::size_t AppModel::trackIndex() const
+{
+    if (!volume_)
+        return 0;
+    for (std::size_t i = volume_->tracks.size(); i-- > 0;) {
+        if (volume_->tracks[i].byteStart / kBytesPerFrame <= frame_)
+            return i;
+    }
+    return 0;
+}
+
+const TrackInfo *AppModel::track() const
+{
+    if (!volume_ || volume_->tracks.empty())
+        return nullptr;
+    return &volume_->tracks[trackIndex()];
+}
+
+std::string AppModel::stateLine() const
+{
+    return harkwell::stateLine({volume_.has_value(),
+                                remote_ ? std::optional<std::string>(remote_->name) : std::nullopt, starving_, trouble_,
+                                secondsAhead_, readFraction_});
 }
 
 void AppModel::editRemote(const std::function<void(RemoteListener &)> &edit)

@@ -8,6 +8,8 @@
 // The operations live in sibling files by concern, listed under the same headings below.
 
 #include "common/Time.h"
+#include "disc/Disc.h"
+#include "library/Records.h"
 #include "model/DiscNaming.h"
 #include "model/Handover.h"
 #include "model/PhoneLink.h"
@@ -21,9 +23,14 @@
 
 namespace harkwell {
 
+class DiscAudio;
+class KeyMonitor;
+class Library;
 class MediaControls;
 class MetadataService;
 class Playback;
+enum class KeyAction;
+enum class MediaCommand;
 
 // The list the sidebar shows.
 enum class SidebarTab { tracks, library };
@@ -40,12 +47,19 @@ struct ResumeNote {
 // What the model is built from. Every part is owned by the model for its whole life; tests
 // hand in fakes.
 struct AppModelParts {
+    std::unique_ptr<Library> library;
     std::unique_ptr<Playback> player;
     std::unique_ptr<PhoneLink> phone;
     std::unique_ptr<MediaControls> media;
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<MetadataService> metadata;
     std::function<TimePoint()> now = [] { return std::chrono::system_clock::now(); };
+    // The disc at a mounted volume's address; nothing when it holds no audio CD.
+    std::function<std::optional<DiscVolume>(const std::filesystem::path &)> openVolume = &DiscVolume::open;
+    // The whole-disc cache, reading from the start frame; nothing when there is no room.
+    std::function<std::shared_ptr<DiscAudio>(const DiscVolume &, std::int64_t)> makeCache;
+    // Whether the loaded disc is still there; must not wait for a drive.
+    std::function<bool(const DiscVolume &)> present;
 };
 
 class AppModel final : public QObject {
@@ -53,7 +67,8 @@ class AppModel final : public QObject {
 public:
     using Naming = harkwell::Naming;
 
-    // Reads the settings, reads or draws the pairing code and starts the phone server.
+    // Reads the settings, reads or draws the pairing code, starts the phone server, claims the
+    // media keys and installs the key monitor. Start-up's disc watch and timer are the shell's.
     explicit AppModel(AppModelParts parts, QObject *parent = nullptr);
     ~AppModel() override;
 
@@ -103,8 +118,64 @@ public:
 
     const std::string &pairCode() const { return pairCode_; }
     PhoneLink &phone() { return *phone_; }
+    Library &library() { return *library_; }
+    const std::optional<DiscVolume> &volume() const { return volume_; }
+    const std::shared_ptr<DiscAudio> &audio() const { return audio_; }
+
+    // Derived values.
+    const DiscRecord *record() const; // the loaded disc's record; none without one
+    std::size_t trackIndex() const;
+    const TrackInfo *track() const;
+    std::string stateLine() const;
+
+    // ---- disc lifecycle (AppModelDisc.cpp)
+    // Loads the audio CD at a mounted volume's address, unless a disc is loaded or none is there.
+    void load(const std::filesystem::path &url);
+    // Unloads the loaded disc and closes its listening session with `outcome`.
+    void unload(Outcome outcome);
+
+    // ---- tick (AppModelTick.cpp)
+    // The 0.1 s driver: playhead, heard time, end of disc, cache figures, saving, presence.
+    void tick();
+    std::int64_t ticks() const { return ticks_; }
+    std::int64_t heardFrames() const { return heardFrames_; }
+
+    // ---- event entry and handover effects (AppModelEvents.cpp)
+    // Feeds an event to the handover machine and carries out its effects; `position` is where
+    // the Mac's playhead goes when the listening comes back, or where a phone starts.
+    void send(const Handover::Event &event, std::optional<std::int64_t> position = std::nullopt);
+
+    // ---- transport (AppModelTransport.cpp)
+    void seek(std::int64_t target, bool keepSentence);
+    void seekTrack(std::ptrdiff_t index);
+    void trackStart();
+    void finish();
+    std::pair<double, double> level(std::int64_t frame) const;
+
+    // ---- sessions and heard time (AppModelSessions.cpp)
+    void openSession();
+    void persist();
+    void closeSession(Outcome outcome);
+    void flushListening();
+    const std::optional<Uuid> &sessionID() const { return sessionID_; }
+
+    // ---- naming (AppModelNaming.cpp)
+    void findName(const DiscVolume &volume);
+    void nameDisc(const std::string &title, const std::vector<std::string> &tracks);
+    void declineName();
+
+    // ---- now playing, media keys and keyboard (AppModelKeys.cpp)
+    void updateNowPlaying();
+    // Whether the desktop's media keys may act now: a disc is loaded and no phone holds it.
+    bool mediaKeysAllowed() const;
 
     // ---- live position (AppModelLive.cpp)
+    // Puts the Mac's playhead where a phone left off (clamped to the disc).
+    void moveHere(std::int64_t frame);
+    // Restarts the transcription a little before the frame.
+    void startFollowing(std::int64_t frame);
+    // Holds the Mac's playhead where a phone is, and notices a phone gone quiet or lost.
+    void followRemote(std::int64_t frame);
     // The Mac plays, or the phone that holds the listening reports that it plays.
     bool audible() const;
     // Where the listening is now: the player's frame, or the phone's carried forward.
@@ -131,16 +202,47 @@ signals:
     void handoverChanged();
     void remoteChanged();
     void followedFromChanged();
+    void volumeChanged();
 
 private:
+    // AppModelEvents.cpp
+    Handover::Effects handleInPlace(const Handover::Event &event);
+    void carryOut(const Handover::Effects &effects);
+    void followState(std::optional<std::int64_t> position, std::int64_t live);
+
+    // AppModelNaming.cpp
+    void nameFound(const std::string &discId, const std::optional<FoundName> &found);
+
+    // AppModelKeys.cpp
+    void claimMediaKeys();
+    void mediaCommand(MediaCommand command);
+    void keyAction(KeyAction action);
+    void playOrPause();
+    void stepBack();
+
+    void setVolume(std::optional<DiscVolume> volume);
+    void editVolume(const std::function<void(DiscVolume &)> &edit);
+    void setFollowedFrom(std::int64_t frame);
+    void editRecord(const std::function<void(DiscRecord &)> &edit);
+    void upsertRecord(const DiscVolume &volume);
+
     // Owned parts; the main thread only, apart from the atomics inside the player and the
     // phone server's streams.
+    std::unique_ptr<Library> library_;
     std::unique_ptr<Playback> player_;
     std::unique_ptr<PhoneLink> phone_;
     std::unique_ptr<MediaControls> media_;
     std::unique_ptr<KeepAwake> keepAwake_;
     std::unique_ptr<MetadataService> metadata_;
     std::function<TimePoint()> now_;
+    std::function<std::optional<DiscVolume>(const std::filesystem::path &)> openVolume_;
+    std::function<std::shared_ptr<DiscAudio>(const DiscVolume &, std::int64_t)> makeCache_;
+    std::function<bool(const DiscVolume &)> present_;
+    KeyMonitor *keyMonitor_ = nullptr; // a child
+
+    // The loaded disc: both present or both absent.
+    std::optional<DiscVolume> volume_;
+    std::shared_ptr<DiscAudio> audio_;
 
     // Observable fields.
     std::int64_t frame_ = 0;
@@ -167,6 +269,9 @@ private:
     // Plain fields.
     std::unique_ptr<KeepAwake::Hold> awake_; // held while a phone holds the listening
     std::string pairCode_;
+    std::int64_t ticks_ = 0;
+    std::optional<Uuid> sessionID_;
+    std::int64_t heardFrames_ = 0;
 };
 
 } // namespace harkwell

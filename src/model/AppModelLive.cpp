@@ -1,7 +1,9 @@
-// The live position: where the listening is now, on the Mac or on a phone.
+// The live position: where the listening is now, on the Mac or on a phone, and the moves of
+// the Mac's playhead that are not seeks.
 
 #include "model/AppModel.h"
 
+#include "disc/DiscAudio.h"
 #include "model/PlaybackRules.h"
 #include "model/Playback.h"
 
@@ -14,6 +16,25 @@ std::int64_t AppModel::liveFrame() const
     if (!remote_)
         return player_->frame();
     return phoneLiveFrame(remote_->frame, remote_->playing, now_() - remote_->at);
+}
+
+void AppModel::moveHere(std::int64_t frame)
+{
+    if (!volume_)
+        return;
+    const std::int64_t at = clampToDisc(frame, volume_->totalFrames());
+    player_->moveTo(at);
+    if (audio_)
+        audio_->wantFrame.store(at);
+    setFrame(at);
+    startFollowing(at);
+}
+
+void AppModel::startFollowing(std::int64_t frame)
+{
+    if (!audio_)
+        return;
+    setFollowedFrom(followFrom(frame));
 }
 
 } // namespace harkwell

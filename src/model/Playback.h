@@ -5,8 +5,11 @@
 // behind it in the program; tests put a fake there.
 
 #include <cstdint>
+#include <memory>
 
 namespace harkwell {
+
+class DiscAudio;
 
 class Playback {
 public:
@@ -16,6 +19,10 @@ public:
     virtual bool ended() const = 0;         // the playhead reached the end of the disc while playing
     virtual bool starving() const = 0;      // the last render met an uncached second
 
+    // Takes a disc's cache and the frame to start at, output stopped.
+    virtual void load(std::shared_ptr<DiscAudio> audio, std::int64_t at) = 0;
+    // Stops the output and lets go of the cache.
+    virtual void unload() = 0;
     // Puts the playhead at `frame` and clears `ended`; wins over the audio thread's advance.
     virtual void moveTo(std::int64_t frame) = 0;
     // Starts the output; false when nothing is loaded or the output cannot start.

@@ -3,6 +3,8 @@
 // Stand-ins for the parts the model is built from, so that tests drive the model without a
 // sound card, a bus, a network or a phone.
 
+#include "disc/DiscAudio.h"
+#include "library/Library.h"
 #include "model/AppModel.h"
 #include "model/Playback.h"
 #include "platform/desktop/KeepAwake.h"
@@ -19,6 +21,16 @@ struct FakePlayback final : Playback {
     std::int64_t frame() const override { return playhead; }
     bool ended() const override { return hasEnded; }
     bool starving() const override { return isStarving; }
+    void load(std::shared_ptr<DiscAudio> a, std::int64_t at) override
+    {
+        audio = std::move(a);
+        playhead = at;
+    }
+    void unload() override
+    {
+        audio.reset();
+        playing = false;
+    }
     void moveTo(std::int64_t f) override
     {
         playhead = f;
@@ -36,6 +48,7 @@ struct FakePlayback final : Playback {
         playing = false;
     }
 
+    std::shared_ptr<DiscAudio> audio;
     std::int64_t playhead = 0;
     bool hasEnded = false;
     bool isStarving = false;
@@ -103,11 +116,45 @@ struct FakeMetadata final : MetadataService {
     std::vector<Done> pending;
 };
 
-// A model over fakes, with a clock the test moves.
+// A disc of `tracks` tracks of `seconds` each, at a made-up address.
+inline DiscVolume testDisc(int tracks = 3, std::int64_t seconds = 600, std::string title = "Audio CD",
+                           std::string id = "0123456789abcdef0123")
+{
+    DiscVolume volume;
+    volume.url = "/media/cdrom-" + id;
+    volume.id = std::move(id);
+    volume.title = std::move(title);
+    for (int i = 0; i < tracks; ++i) {
+        TrackInfo track;
+        track.number = i + 1;
+        track.title = "Track " + std::to_string(i + 1);
+        track.url = volume.url / ("Track " + std::to_string(i + 1) + ".aiff");
+        track.byteCount = seconds * 44'100 * 4;
+        track.byteStart = i * track.byteCount;
+        volume.tracks.push_back(track);
+    }
+    return volume;
+}
+
+// A model over fakes, with a clock the test moves, a fresh library, volumes the test puts at
+// addresses, and caches in memory.
 struct ModelRig {
     ModelRig()
     {
+        std::filesystem::remove(Library::file());
         AppModelParts parts;
+        parts.library = std::make_unique<Library>();
+        parts.openVolume = [this](const std::filesystem::path &url) -> std::optional<DiscVolume> {
+            const auto it = volumes.find(url.string());
+            if (it == volumes.end())
+                return std::nullopt;
+            return it->second;
+        };
+        parts.makeCache = [this](const DiscVolume &volume, std::int64_t start) -> std::shared_ptr<DiscAudio> {
+            cacheStarts.push_back(start);
+            return roomForCache ? DiscAudio::inMemory(volume) : nullptr;
+        };
+        parts.present = [this](const DiscVolume &) { return discPresent; };
         auto p = std::make_unique<FakePlayback>();
         auto ph = std::make_unique<FakePhoneLink>();
         auto m = std::make_unique<FakeMediaControls>();
@@ -125,7 +172,21 @@ struct ModelRig {
         parts.metadata = std::move(md);
         parts.now = [this] { return clock; };
         model = std::make_unique<AppModel>(std::move(parts));
+        library = &model->library();
     }
+
+    // Puts a disc at its address and loads it.
+    void insert(const DiscVolume &volume)
+    {
+        volumes[volume.url.string()] = volume;
+        model->load(volume.url);
+    }
+
+    std::map<std::string, DiscVolume> volumes;
+    bool roomForCache = true;
+    bool discPresent = true;
+    std::vector<std::int64_t> cacheStarts;
+    Library *library = nullptr;
 
     TimePoint clock = TimePoint{} + std::chrono::hours(24 * 365 * 50);
     FakePlayback *player = nullptr;

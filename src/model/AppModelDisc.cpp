@@ -1,0 +1,98 @@
+// The disc lifecycle: loading the audio CD of a mounted volume into the model, and unloading it.
+
+#include "model/AppModel.h"
+
+#include "disc/DiscAudio.h"
+#include "library/Library.h"
+#include "model/PlaybackRules.h"
+#include "model/Playback.h"
+
+namespace harkwell {
+
+namespace {
+
+constexpr const char *kNoRoom = "Not enough room to hold this disc.";
+
+} // namespace
+
+void AppModel::load(const std::filesystem::path &url)
+{
+    if (volume_)
+        return;
+    std::optional<DiscVolume> opened = openVolume_(url);
+    if (!opened)
+        return;
+    DiscVolume volume = std::move(*opened);
+
+    const auto known = library_->discs().find(volume.id);
+    const DiscRecord *existing = known == library_->discs().end() ? nullptr : &known->second;
+    const bool generic = hasGenericTitle(volume.title);
+    const std::optional<std::string> given = existing ? existing->givenTitle : std::nullopt;
+    const bool declined = existing && existing->nameDeclined.value_or(false);
+    if (generic && given) {
+        volume.title = *given;
+        applyTrackNames(volume.tracks, existing->givenTracks.value_or(std::vector<std::string>{}));
+    }
+    upsertRecord(volume);
+
+    setTab(SidebarTab::tracks);
+    setNaming(Naming::no);
+    if (shouldFindName(volume.title, given, declined))
+        findName(volume);
+
+    const DiscRecord &record = library_->discs().at(volume.id);
+    const StartPoint start = resumeStart(record.position, volume.totalFrames());
+    if (start.resumes) {
+        std::optional<TimePoint> stoppedOn;
+        if (!record.sessions.empty())
+            stoppedOn = record.sessions.back().end;
+        setResume(ResumeNote{stoppedOn, record.position});
+    } else {
+        setResume(std::nullopt);
+    }
+
+    std::shared_ptr<DiscAudio> cache = makeCache_(volume, start.frame);
+    if (!cache) {
+        setNotice(std::string(kNoRoom));
+        // No disc is loaded after all: a request for its name has nothing left to name.
+        setNaming(Naming::no);
+        return;
+    }
+    setVolume(std::move(volume));
+    audio_ = std::move(cache);
+    setFrame(start.frame);
+    setNotice(std::nullopt);
+    player_->load(audio_, start.frame);
+    startFollowing(start.frame);
+    send(Handover::DiscIn{});
+    updateNowPlaying();
+}
+
+void AppModel::unload(Outcome outcome)
+{
+    if (!volume_)
+        return;
+    send(Handover::DiscOut{});
+    player_->unload();
+    if (audio_)
+        audio_->stopped.store(true);
+    closeSession(outcome);
+    // What was heard of this disc is credited to it now; the part of a second left over is
+    // dropped rather than counted for the next disc.
+    flushListening();
+    heardFrames_ = 0;
+    audio_.reset();
+    setVolume(std::nullopt);
+
+    setPlaying(false);
+    setEnded(false);
+    setResume(std::nullopt);
+    setFrame(0);
+    setReadFraction(0);
+    setStarving(false);
+    setTrouble(false);
+    setNaming(Naming::no);
+    updateNowPlaying();
+}
+
+} // namespace harkwell

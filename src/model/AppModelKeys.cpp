@@ -1,0 +1,97 @@
+// Now playing, the desktop's media keys and the application's keys.
+
+#include "model/AppModel.h"
+
+#include "common/Frames.h"
+
+#include "model/KeyMonitor.h"
+#include "model/NowPlayingInfo.h"
+#include "model/PlaybackRules.h"
+#include "platform/desktop/MediaControls.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace harkwell {
+
+void AppModel::updateNowPlaying()
+{
+    NowPlayingInput input;
+    input.discLoaded = volume_.has_value();
+    input.phoneHolds = remote_.has_value();
+    input.frame = frame_;
+    input.playing = isPlaying_;
+    if (volume_) {
+        input.discTitle = volume_->title;
+        if (const TrackInfo *t = track())
+            input.track = PlayingTrack{t->number, t->title, t->byteStart, t->byteCount};
+    }
+    const NowPlayingState shown = nowPlayingOf(input);
+    media_->publish(shown.info, shown.state);
+}
+
+bool AppModel::mediaKeysAllowed() const { return volume_.has_value() && !remote_; }
+
+void AppModel::claimMediaKeys()
+{
+    MediaControls::Handlers handlers;
+    handlers.command = [this](MediaCommand command) { mediaCommand(command); };
+    handlers.elapsedSeconds = [this] {
+        const TrackInfo *t = track();
+        const std::int64_t start = t ? t->byteStart / kBytesPerFrame : 0;
+        return static_cast<double>(liveFrame() - start) / static_cast<double>(kFramesPerSecond);
+    };
+    media_->claim(std::move(handlers));
+}
+
+void AppModel::mediaCommand(MediaCommand command)
+{
+    if (!mediaKeysAllowed())
+        return; // refused
+    // Answer the desktop at once; act in a later turn, and only if no phone took over meanwhile.
+    QTimer::singleShot(0, this, [this, command] {
+        if (remote_)
+            return;
+        switch (command) {
+        case MediaCommand::play:
+            send(Handover::MacPlay{});
+            return;
+        case MediaCommand::pause:
+            send(Handover::MacPause{});
+            return;
+        case MediaCommand::togglePlayPause:
+            playOrPause();
+            return;
+        case MediaCommand::previousTrack:
+        case MediaCommand::skipBackward:
+            stepBack();
+            return;
+        }
+    });
+}
+
+void AppModel::keyAction(KeyAction action)
+{
+    switch (action) {
+    case KeyAction::playPause:
+        playOrPause();
+        return;
+    case KeyAction::stepBack:
+        stepBack();
+        return;
+    case KeyAction::pass:
+        return;
+    }
+}
+
+void AppModel::playOrPause()
+{
+    if (isPlaying_)
+        send(Handover::MacPause{});
+    else
+        send(Handover::MacPlay{});
+}
+
+void AppModel::stepBack() { seek(frame_ - frames::stepBack, false); }
+
+} // namespace harkwell

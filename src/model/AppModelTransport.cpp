@@ -1,0 +1,77 @@
+// The transport: seeks, track starts, the end of the disc, and the level meter.
+
+#include "model/AppModel.h"
+
+#include "common/Frames.h"
+
+#include "disc/DiscAudio.h"
+#include "library/Library.h"
+#include "model/Meter.h"
+#include "model/PlaybackRules.h"
+#include "model/Playback.h"
+#include "platform/desktop/MediaControls.h"
+
+namespace harkwell {
+
+void AppModel::seek(std::int64_t target, bool keepSentence)
+{
+    if (!volume_)
+        return;
+    setEnded(false);
+    if (remote_) {
+        send(Handover::MacPause{}, target);
+        return;
+    }
+    const std::int64_t at = clampToDisc(target, volume_->totalFrames());
+    player_->moveTo(at);
+    if (audio_)
+        audio_->wantFrame.store(at);
+    setFrame(at);
+    setResume(std::nullopt);
+    if (!keepSentence)
+        startFollowing(at);
+    if (const TrackInfo *current = track())
+        media_->seeked(static_cast<double>(at - current->byteStart / kBytesPerFrame) /
+                       static_cast<double>(kFramesPerSecond));
+}
+
+void AppModel::seekTrack(std::ptrdiff_t index)
+{
+    if (!volume_ || index < 0 || static_cast<std::size_t>(index) >= volume_->tracks.size())
+        return;
+    seek(volume_->tracks[static_cast<std::size_t>(index)].byteStart / kBytesPerFrame, false);
+}
+
+void AppModel::trackStart()
+{
+    if (!volume_)
+        return;
+    std::vector<std::int64_t> starts;
+    for (const TrackInfo &t : volume_->tracks)
+        starts.push_back(t.byteStart / kBytesPerFrame);
+    seek(starts[trackStartIndex(starts, frame_)], false);
+}
+
+void AppModel::finish()
+{
+    send(Handover::Ended{});
+    if (!volume_)
+        return;
+    flushListening();
+    editRecord([](DiscRecord &record) { ++record.completions; });
+    closeSession(Outcome::finished);
+    editRecord([](DiscRecord &record) { record.position = 0; });
+    library_->save();
+    seek(0, false);
+    setEnded(true);
+}
+
+std::pair<double, double> AppModel::level(std::int64_t frame) const
+{
+    if (!audio_)
+        return {0, 0};
+    const MeterLevels levels = levelAt(*audio_, frame);
+    return {levels.left, levels.right};
+}
+
+} // namespace harkwell
