@@ -220,6 +220,8 @@ private:
     void playOrPause();
     void stepBack();
 
+    // The player's playhead and the cache's wanted frame, both at `frame`.
+    void holdPlayheadAt(std::int64_t frame);
     void setVolume(std::optional<DiscVolume> volume);
     void editVolume(const std::function<void(DiscVolume &)> &edit);
     void setFollowedFrom(std::int64_t frame);

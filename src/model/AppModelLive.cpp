@@ -23,11 +23,16 @@ void AppModel::moveHere(std::int64_t frame)
     if (!volume_)
         return;
     const std::int64_t at = clampToDisc(frame, volume_->totalFrames());
-    player_->moveTo(at);
-    if (audio_)
-        audio_->wantFrame.store(at);
+    holdPlayheadAt(at);
     setFrame(at);
     startFollowing(at);
+}
+
+void AppModel::holdPlayheadAt(std::int64_t frame)
+{
+    player_->moveTo(frame);
+    if (audio_)
+        audio_->wantFrame.store(frame);
 }
 
 void AppModel::startFollowing(std::int64_t frame)

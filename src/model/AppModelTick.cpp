@@ -53,10 +53,7 @@ void AppModel::followRemote(std::int64_t frame)
 {
     if (!remote_)
         return;
-    const std::int64_t at = volume_ ? clampToDisc(frame, volume_->totalFrames()) : frame;
-    player_->moveTo(at);
-    if (audio_)
-        audio_->wantFrame.store(at);
+    holdPlayheadAt(volume_ ? clampToDisc(frame, volume_->totalFrames()) : frame);
     const TimePoint now = now_();
     switch (phoneSilence(now - remote_->lastSeen, remote_->playing)) {
     case PhoneSilence::lost:

@@ -23,9 +23,7 @@ void AppModel::seek(std::int64_t target, bool keepSentence)
         return;
     }
     const std::int64_t at = clampToDisc(target, volume_->totalFrames());
-    player_->moveTo(at);
-    if (audio_)
-        audio_->wantFrame.store(at);
+    holdPlayheadAt(at);
     setFrame(at);
     setResume(std::nullopt);
     if (!keepSentence)
