@@ -39,7 +39,8 @@ AppModel::AppModel(AppModelParts parts, QObject *parent)
     : QObject(parent), library_(std::move(parts.library)), player_(std::move(parts.player)), phone_(std::move(parts.phone)),
       media_(std::move(parts.media)), keepAwake_(std::move(parts.keepAwake)), metadata_(std::move(parts.metadata)),
       now_(std::move(parts.now)), openVolume_(std::move(parts.openVolume)), makeCache_(std::move(parts.makeCache)),
-      present_(std::move(parts.present))
+      present_(std::move(parts.present)), ejectDisc_(std::move(parts.ejectDisc)),
+      ejectFirstWait_(parts.ejectFirstWait), ejectRetryWait_(parts.ejectRetryWait)
 {
     if (!library_)
         library_ = std::make_unique<Library>();

@@ -60,6 +60,12 @@ struct AppModelParts {
     std::function<std::shared_ptr<DiscAudio>(const DiscVolume &, std::int64_t)> makeCache;
     // Whether the loaded disc is still there; must not wait for a drive.
     std::function<bool(const DiscVolume &)> present;
+    // Unmounts and ejects the disc at a volume's address; may block, so it runs off the main
+    // thread. False when the system refused (the drive is busy).
+    std::function<bool(const std::filesystem::path &)> ejectDisc;
+    // The waits of an eject: before the first attempt and between attempts.
+    std::chrono::milliseconds ejectFirstWait{300};
+    std::chrono::milliseconds ejectRetryWait{1500};
 };
 
 class AppModel final : public QObject {
@@ -164,6 +170,11 @@ public:
     void nameDisc(const std::string &title, const std::vector<std::string> &tracks);
     void declineName();
 
+    // ---- eject (AppModelEject.cpp)
+    // Pauses, stops the cache's reader and asks the system to eject the disc, three times at
+    // most; the unmount news then unloads it. Returns at once.
+    void eject();
+
     // ---- now playing, media keys and keyboard (AppModelKeys.cpp)
     void updateNowPlaying();
     // Whether the desktop's media keys may act now: a disc is loaded and no phone holds it.
@@ -213,6 +224,9 @@ private:
     // AppModelNaming.cpp
     void nameFound(const std::string &discId, const std::optional<FoundName> &found);
 
+    // AppModelEject.cpp
+    void ejectFailed(const std::shared_ptr<DiscAudio> &cache);
+
     // AppModelKeys.cpp
     void claimMediaKeys();
     void mediaCommand(MediaCommand command);
@@ -240,6 +254,9 @@ private:
     std::function<std::optional<DiscVolume>(const std::filesystem::path &)> openVolume_;
     std::function<std::shared_ptr<DiscAudio>(const DiscVolume &, std::int64_t)> makeCache_;
     std::function<bool(const DiscVolume &)> present_;
+    std::function<bool(const std::filesystem::path &)> ejectDisc_;
+    std::chrono::milliseconds ejectFirstWait_;
+    std::chrono::milliseconds ejectRetryWait_;
     KeyMonitor *keyMonitor_ = nullptr; // a child
 
     // The loaded disc: both present or both absent.

@@ -60,7 +60,8 @@ KeyPress keyPressOf(const QKeyEvent &event, const QWidget *focus)
 
 KeyMonitor::KeyMonitor(std::function<void(KeyAction)> act, QObject *parent) : QObject(parent), act_(std::move(act))
 {
-    qApp->installEventFilter(this);
+    if (qApp)
+        qApp->installEventFilter(this);
 }
 
 KeyMonitor::~KeyMonitor()

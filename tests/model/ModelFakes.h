@@ -4,6 +4,7 @@
 // sound card, a bus, a network or a phone.
 
 #include "disc/DiscAudio.h"
+#include "platform/cdda/ByteReader.h"
 #include "library/Library.h"
 #include "model/AppModel.h"
 #include "model/Playback.h"
@@ -12,6 +13,9 @@
 #include "platform/network/MetadataService.h"
 
 #include <QTimer>
+#include <cstdlib>
+#include <thread>
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -136,6 +140,24 @@ inline DiscVolume testDisc(int tracks = 3, std::int64_t seconds = 600, std::stri
     return volume;
 }
 
+// Where a cache's reader finds a drive that fails every read and is still there, so that the
+// reader runs, backing off briefly, until it is stopped.
+inline DiscAudioEnvironment failingDrive(std::size_t serial)
+{
+    struct NoBytes final : cdda::ByteReader {
+        bool readAt(std::int64_t, std::span<std::byte>) override { return false; }
+    };
+    DiscAudioEnvironment environment;
+    environment.cacheDir = std::filesystem::path(std::getenv("XDG_CACHE_HOME")) / ("caches-" + std::to_string(serial));
+    environment.open = [](const DiscVolume &, const TrackInfo &) { return std::make_unique<NoBytes>(); };
+    environment.present = [](const DiscVolume &) { return true; };
+    environment.sleep = [](std::chrono::seconds, const std::atomic<bool> &stop) {
+        for (int i = 0; i < 10 && !stop.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    return environment;
+}
+
 // A model over fakes, with a clock the test moves, a fresh library, volumes the test puts at
 // addresses, and caches in memory.
 struct ModelRig {
@@ -152,9 +174,20 @@ struct ModelRig {
         };
         parts.makeCache = [this](const DiscVolume &volume, std::int64_t start) -> std::shared_ptr<DiscAudio> {
             cacheStarts.push_back(start);
-            return roomForCache ? DiscAudio::inMemory(volume) : nullptr;
+            if (!roomForCache)
+                return nullptr;
+            if (!realReaders)
+                return DiscAudio::inMemory(volume);
+            return DiscAudio::create(volume, start, failingDrive(cacheStarts.size()));
         };
         parts.present = [this](const DiscVolume &) { return discPresent; };
+        parts.ejectDisc = [this](const std::filesystem::path &url) {
+            ejectAttempts.fetch_add(1);
+            ejectedUrl = url.string();
+            return !driveBusy.load();
+        };
+        parts.ejectFirstWait = std::chrono::milliseconds(30);
+        parts.ejectRetryWait = std::chrono::milliseconds(150);
         auto p = std::make_unique<FakePlayback>();
         auto ph = std::make_unique<FakePhoneLink>();
         auto m = std::make_unique<FakeMediaControls>();
@@ -184,8 +217,12 @@ struct ModelRig {
 
     std::map<std::string, DiscVolume> volumes;
     bool roomForCache = true;
+    bool realReaders = false; // caches with a reader thread on a drive that never gives a byte
     bool discPresent = true;
     std::vector<std::int64_t> cacheStarts;
+    std::atomic<bool> driveBusy{false};
+    std::atomic<int> ejectAttempts{0};
+    std::string ejectedUrl; // written by the eject thread, read after it is done
     Library *library = nullptr;
 
     TimePoint clock = TimePoint{} + std::chrono::hours(24 * 365 * 50);
