@@ -149,27 +149,6 @@ void AppModel::editRecord(const std::function<void(DiscRecord &)> &edit)
     library_->editDiscs([&](Discs &discs) { edit(discs.at(volume_->id)); });
 }
 
-void AppModel::upsertRecord(const DiscVolume &volume)
-{
-    library_->editDiscs([&](Discs &discs) {
-        auto [it, isNew] = discs.try_emplace(volume.id);
-        DiscRecord &record = it->second;
-        if (isNew) {
-            record.id = volume.id;
-            record.firstSeen = now_();
-        }
-        record.title = volume.title;
-        record.trackTitles.clear();
-        record.trackStarts.clear();
-        for (const TrackInfo &track : volume.tracks) {
-            record.trackTitles.push_back(track.title);
-            record.trackStarts.push_back(track.byteStart / kBytesPerFrame);
-        }
-        record.totalFrames = volume.totalFrames();
-    });
-    library_->save();
-}
-
 const DiscRecord *AppModel::record() const
 {
     if (!volume_)

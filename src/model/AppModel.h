@@ -240,7 +240,6 @@ private:
     void editVolume(const std::function<void(DiscVolume &)> &edit);
     void setFollowedFrom(std::int64_t frame);
     void editRecord(const std::function<void(DiscRecord &)> &edit);
-    void upsertRecord(const DiscVolume &volume);
 
     // Owned parts; the main thread only, apart from the atomics inside the player and the
     // phone server's streams.

@@ -33,7 +33,7 @@ void AppModel::load(const std::filesystem::path &url)
         volume.title = *given;
         applyTrackNames(volume.tracks, existing->givenTracks.value_or(std::vector<std::string>{}));
     }
-    upsertRecord(volume);
+    library_->upsert(volume);
 
     setTab(SidebarTab::tracks);
     setNaming(Naming::no);

@@ -49,7 +49,7 @@ void AppModel::nameDisc(const std::string &title, const std::vector<std::string>
         record.givenTitle = trimmed;
         record.givenTracks = tracks.empty() ? std::nullopt : std::optional(tracks);
     });
-    upsertRecord(*volume_);
+    library_->upsert(*volume_);
     setNaming(Naming::no);
     updateNowPlaying();
 }
