@@ -7,6 +7,7 @@
 #include "model/KeyMonitor.h"
 #include "model/PlaybackRules.h"
 #include "model/StateLine.h"
+#include "transcription/SentenceFollower.h"
 #include "model/Observable.h"
 #include "model/PairCode.h"
 #include "model/Playback.h"
@@ -38,12 +39,15 @@ std::optional<SidebarTab> sidebarTabFromText(std::string_view text)
 AppModel::AppModel(AppModelParts parts, QObject *parent)
     : QObject(parent), library_(std::move(parts.library)), player_(std::move(parts.player)), phone_(std::move(parts.phone)),
       media_(std::move(parts.media)), keepAwake_(std::move(parts.keepAwake)), metadata_(std::move(parts.metadata)),
+      follower_(std::move(parts.follower)),
       now_(std::move(parts.now)), openVolume_(std::move(parts.openVolume)), makeCache_(std::move(parts.makeCache)),
       present_(std::move(parts.present)), ejectDisc_(std::move(parts.ejectDisc)),
       ejectFirstWait_(parts.ejectFirstWait), ejectRetryWait_(parts.ejectRetryWait)
 {
     if (!library_)
         library_ = std::make_unique<Library>();
+    if (!follower_)
+        follower_ = std::make_unique<SentenceFollower>();
     if (!makeCache_)
         makeCache_ = [](const DiscVolume &volume, std::int64_t start) { return DiscAudio::create(volume, start); };
     if (!present_) {
@@ -135,6 +139,13 @@ void AppModel::editVolume(const std::function<void(DiscVolume &)> &edit)
         return;
     edit(*volume_);
     emit volumeChanged();
+}
+
+void AppModel::setSentences(std::vector<Word> previous, std::vector<Word> upcoming, std::vector<Word> current)
+{
+    store(this, previous_, std::move(previous), &AppModel::previousChanged);
+    store(this, upcoming_, std::move(upcoming), &AppModel::upcomingChanged);
+    store(this, current_, std::move(current), &AppModel::currentChanged);
 }
 
 void AppModel::setFollowedFrom(std::int64_t frame)

@@ -14,6 +14,7 @@
 #include "model/Handover.h"
 #include "model/PhoneLink.h"
 #include "platform/desktop/KeepAwake.h"
+#include "transcription/Word.h"
 
 #include <QObject>
 #include <functional>
@@ -29,6 +30,7 @@ class Library;
 class MediaControls;
 class MetadataService;
 class Playback;
+class SentenceFollower;
 enum class KeyAction;
 enum class MediaCommand;
 
@@ -53,6 +55,7 @@ struct AppModelParts {
     std::unique_ptr<MediaControls> media;
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<MetadataService> metadata;
+    std::unique_ptr<SentenceFollower> follower; // none: the speech engine the settings choose
     std::function<TimePoint()> now = [] { return std::chrono::system_clock::now(); };
     // The disc at a mounted volume's address; nothing when it holds no audio CD.
     std::function<std::optional<DiscVolume>(const std::filesystem::path &)> openVolume = &DiscVolume::open;
@@ -85,6 +88,9 @@ public:
     void setPlaying(bool playing);
     bool ended() const { return ended_; }
     void setEnded(bool ended);
+    const std::vector<Word> &previous() const { return previous_; }
+    const std::vector<Word> &upcoming() const { return upcoming_; }
+    const std::vector<Word> &current() const { return current_; }
     const std::optional<std::string> &speechStatus() const { return speechStatus_; }
     void setSpeechStatus(std::optional<std::string> status);
     const std::optional<ResumeNote> &resume() const { return resume_; }
@@ -153,6 +159,8 @@ public:
 
     // ---- transport (AppModelTransport.cpp)
     void seek(std::int64_t target, bool keepSentence);
+    // Back to the start of the sentence, or the one before when just past its start.
+    void backSentence();
     void seekTrack(std::ptrdiff_t index);
     void trackStart();
     void finish();
@@ -196,6 +204,9 @@ signals:
     void frameChanged();
     void isPlayingChanged();
     void endedChanged();
+    void previousChanged();
+    void upcomingChanged();
+    void currentChanged();
     void speechStatusChanged();
     void resumeChanged();
     void noticeChanged();
@@ -239,6 +250,8 @@ private:
     void setVolume(std::optional<DiscVolume> volume);
     void editVolume(const std::function<void(DiscVolume &)> &edit);
     void setFollowedFrom(std::int64_t frame);
+    // The three sentences, each stored (and announced) only when it differs.
+    void setSentences(std::vector<Word> previous, std::vector<Word> upcoming, std::vector<Word> current);
     void editRecord(const std::function<void(DiscRecord &)> &edit);
 
     // Owned parts; the main thread only, apart from the atomics inside the player and the
@@ -249,6 +262,7 @@ private:
     std::unique_ptr<MediaControls> media_;
     std::unique_ptr<KeepAwake> keepAwake_;
     std::unique_ptr<MetadataService> metadata_;
+    std::unique_ptr<SentenceFollower> follower_;
     std::function<TimePoint()> now_;
     std::function<std::optional<DiscVolume>(const std::filesystem::path &)> openVolume_;
     std::function<std::shared_ptr<DiscAudio>(const DiscVolume &, std::int64_t)> makeCache_;
@@ -266,6 +280,9 @@ private:
     std::int64_t frame_ = 0;
     bool isPlaying_ = false;
     bool ended_ = false;
+    std::vector<Word> previous_;
+    std::vector<Word> upcoming_;
+    std::vector<Word> current_;
     std::optional<std::string> speechStatus_;
     std::optional<ResumeNote> resume_;
     std::optional<std::string> notice_;

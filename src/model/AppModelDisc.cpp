@@ -6,6 +6,7 @@
 #include "library/Library.h"
 #include "model/PlaybackRules.h"
 #include "model/Playback.h"
+#include "transcription/SentenceFollower.h"
 
 namespace harkwell {
 
@@ -74,6 +75,7 @@ void AppModel::unload(Outcome outcome)
         return;
     send(Handover::DiscOut{});
     player_->unload();
+    follower_->stop();
     if (audio_)
         audio_->stopped.store(true);
     closeSession(outcome);
@@ -86,6 +88,7 @@ void AppModel::unload(Outcome outcome)
 
     setPlaying(false);
     setEnded(false);
+    setSentences({}, {}, {});
     setResume(std::nullopt);
     setFrame(0);
     setReadFraction(0);

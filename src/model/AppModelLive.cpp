@@ -6,6 +6,7 @@
 #include "disc/DiscAudio.h"
 #include "model/PlaybackRules.h"
 #include "model/Playback.h"
+#include "transcription/SentenceFollower.h"
 
 namespace harkwell {
 
@@ -39,7 +40,10 @@ void AppModel::startFollowing(std::int64_t frame)
 {
     if (!audio_)
         return;
+    setSentences({}, {}, {});
     setFollowedFrom(followFrom(frame));
+    // Called from the transcription's thread: reads only the player's atomic playhead.
+    follower_->follow(audio_, followedFrom_, [player = player_.get()] { return player->frame(); });
 }
 
 } // namespace harkwell

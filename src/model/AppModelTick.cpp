@@ -6,6 +6,7 @@
 #include "disc/DiscAudio.h"
 #include "model/PlaybackRules.h"
 #include "model/Playback.h"
+#include "transcription/SentenceFollower.h"
 
 #include <chrono>
 
@@ -26,6 +27,10 @@ void AppModel::tick()
 
     heardFrames_ += heardStep(audible(), frame_, live);
     setFrame(live);
+
+    Sentences sentences = follower_->sentences(live);
+    setSentences(std::move(sentences.previous), std::move(sentences.next), std::move(sentences.current));
+    setSpeechStatus(follower_->status());
 
     const bool playerEnded = player_->ended();
     if (playerEnded && isPlaying_)

@@ -33,6 +33,15 @@ void AppModel::seek(std::int64_t target, bool keepSentence)
                        static_cast<double>(kFramesPerSecond));
 }
 
+void AppModel::backSentence()
+{
+    const auto firstStart = [](const std::vector<Word> &words) {
+        return words.empty() ? std::nullopt : std::optional<std::int64_t>(words.front().start);
+    };
+    const SeekTarget target = backSentenceTarget(frame_, firstStart(current_), firstStart(previous_));
+    seek(target.frame, target.keepSentence);
+}
+
 void AppModel::seekTrack(std::ptrdiff_t index)
 {
     if (!volume_ || index < 0 || static_cast<std::size_t>(index) >= volume_->tracks.size())

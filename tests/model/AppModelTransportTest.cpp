@@ -128,3 +128,51 @@ TEST(MediaKeys, RefusedWithoutADisc)
 
 } // namespace
 } // namespace harkwell
+
+namespace harkwell {
+namespace {
+
+TEST(Sentences, FollowThePlayheadAndLeadBackToTheirStarts)
+{
+    testing::ModelRig rig;
+    rig.spokenWords = {Word::make("Alpha", 100'000, 150'000), Word::make("beta.", 150'000, 200'000),
+                       Word::make("Gamma", 1'000'000, 1'050'000), Word::make("delta.", 1'050'000, 1'400'000),
+                       Word::make("Epsilon.", 2'000'000, 2'050'000)};
+    rig.insert(testing::testDisc(3, 60, "Lectures"));
+    rig.player->playhead = 1'044'100; // 1 s into "Gamma delta."
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            rig.model->tick();
+            return !rig.model->current().empty();
+        },
+        10'000));
+    EXPECT_EQ(rig.model->current().front().text, "Gamma");
+    EXPECT_EQ(rig.model->previous().front().text, "Alpha");
+    EXPECT_EQ(rig.model->upcoming().front().text, "Epsilon.");
+    EXPECT_EQ(rig.model->speechStatus(), "Listening ahead");
+
+    rig.model->backSentence(); // within 1.5 s of its start: to the sentence before
+    EXPECT_EQ(rig.model->frame(), 100'000 - 8'820);
+    EXPECT_FALSE(rig.model->current().empty()) << "the display is kept";
+
+    rig.player->playhead = 1'000'000 + 132'300; // 3 s in
+    rig.model->tick();
+    rig.model->backSentence();
+    EXPECT_EQ(rig.model->frame(), 1'000'000 - 8'820);
+
+    rig.model->unload(Outcome::stopped);
+    EXPECT_TRUE(rig.model->current().empty());
+}
+
+TEST(Sentences, WithoutSentencesBackGoesFiveSecondsAndRestartsTheTranscription)
+{
+    testing::ModelRig rig;
+    rig.insert(testing::testDisc(3, 60, "Lectures"));
+    rig.model->seek(2'000'000, true);
+    rig.model->backSentence();
+    EXPECT_EQ(rig.model->frame(), 2'000'000 - 220'500);
+    EXPECT_EQ(rig.model->followedFrom(), 2'000'000 - 220'500 - 1'102'500);
+}
+
+} // namespace
+} // namespace harkwell

@@ -11,11 +11,13 @@
 #include "platform/desktop/KeepAwake.h"
 #include "platform/desktop/MediaControls.h"
 #include "platform/network/MetadataService.h"
+#include "transcription/SentenceFollower.h"
 
 #include <QTimer>
 #include <cstdlib>
 #include <thread>
 #include <atomic>
+#include <mutex>
 #include <map>
 #include <vector>
 
@@ -166,6 +168,16 @@ struct ModelRig {
         std::filesystem::remove(Library::file());
         AppModelParts parts;
         parts.library = std::make_unique<Library>();
+        // The transcription "hears" the words the test sets, all at once.
+        parts.follower = std::make_unique<SentenceFollower>([this](const SessionRequest &request) {
+            std::vector<Word> words;
+            {
+                const std::lock_guard lock(wordsMutex);
+                words = spokenWords;
+            }
+            request.onWords(std::move(words));
+            request.onStatus(std::optional<std::string>("Listening ahead"));
+        });
         parts.openVolume = [this](const std::filesystem::path &url) -> std::optional<DiscVolume> {
             const auto it = volumes.find(url.string());
             if (it == volumes.end())
@@ -216,6 +228,8 @@ struct ModelRig {
     }
 
     std::map<std::string, DiscVolume> volumes;
+    std::mutex wordsMutex;
+    std::vector<Word> spokenWords; // under wordsMutex
     bool roomForCache = true;
     bool realReaders = false; // caches with a reader thread on a drive that never gives a byte
     bool discPresent = true;
