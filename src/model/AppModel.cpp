@@ -3,6 +3,7 @@
 #include "common/Frames.h"
 #include "common/Settings.h"
 #include "disc/DiscAudio.h"
+#include "disc/SystemVolume.h"
 #include "library/Library.h"
 #include "model/KeyMonitor.h"
 #include "model/PlaybackRules.h"
@@ -39,7 +40,7 @@ std::optional<SidebarTab> sidebarTabFromText(std::string_view text)
 AppModel::AppModel(AppModelParts parts, QObject *parent)
     : QObject(parent), library_(std::move(parts.library)), player_(std::move(parts.player)), phone_(std::move(parts.phone)),
       media_(std::move(parts.media)), keepAwake_(std::move(parts.keepAwake)), metadata_(std::move(parts.metadata)),
-      follower_(std::move(parts.follower)),
+      follower_(std::move(parts.follower)), systemVolumeControl_(std::move(parts.systemVolume)),
       now_(std::move(parts.now)), openVolume_(std::move(parts.openVolume)), makeCache_(std::move(parts.makeCache)),
       present_(std::move(parts.present)), ejectDisc_(std::move(parts.ejectDisc)),
       ejectFirstWait_(parts.ejectFirstWait), ejectRetryWait_(parts.ejectRetryWait)
@@ -63,6 +64,14 @@ AppModel::AppModel(AppModelParts parts, QObject *parent)
     // The INI file keeps a flag as the text "true" or "false"; anything else counts as absent.
     showingStats_ = stats.typeId() == QMetaType::Bool ? stats.toBool() : stats.toString() != "false";
     pairCode_ = harkwell::pairCode(store);
+
+    if (systemVolumeControl_) {
+        systemVolume_ = systemVolumeControl_->level().value_or(1.0);
+        systemVolumeControl_->watch([this] {
+            if (const auto level = systemVolumeControl_->level())
+                setSystemVolume(*level);
+        });
+    }
 
     phone_->start(*this);
     claimMediaKeys();

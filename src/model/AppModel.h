@@ -9,6 +9,7 @@
 
 #include "common/Time.h"
 #include "disc/Disc.h"
+#include "disc/SystemVolume.h"
 #include "library/Records.h"
 #include "model/DiscNaming.h"
 #include "model/Handover.h"
@@ -56,6 +57,7 @@ struct AppModelParts {
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<MetadataService> metadata;
     std::unique_ptr<SentenceFollower> follower; // none: the speech engine the settings choose
+    std::unique_ptr<SystemVolume> systemVolume; // none: no output volume to mirror (1.0)
     std::function<TimePoint()> now = [] { return std::chrono::system_clock::now(); };
     // The disc at a mounted volume's address; nothing when it holds no audio CD.
     std::function<std::optional<DiscVolume>(const std::filesystem::path &)> openVolume = &DiscVolume::open;
@@ -263,6 +265,7 @@ private:
     std::unique_ptr<KeepAwake> keepAwake_;
     std::unique_ptr<MetadataService> metadata_;
     std::unique_ptr<SentenceFollower> follower_;
+    std::unique_ptr<SystemVolume> systemVolumeControl_;
     std::function<TimePoint()> now_;
     std::function<std::optional<DiscVolume>(const std::filesystem::path &)> openVolume_;
     std::function<std::shared_ptr<DiscAudio>(const DiscVolume &, std::int64_t)> makeCache_;

@@ -160,3 +160,43 @@ TEST_F(AppModelState, LiveFrameFollowsThePlayerOrThePhone)
 
 } // namespace
 } // namespace harkwell
+
+#include "disc/SystemVolume.h"
+#include "platform/audio/FakeOutputVolume.h"
+
+namespace harkwell {
+namespace {
+
+TEST(SystemVolumeMirror, StartsFromTheOutputAndFollowsIt)
+{
+    auto device = std::make_unique<audio::FakeOutputVolume>();
+    audio::FakeOutputVolume *fake = device.get();
+    fake->defaultId = 7;
+    fake->volumes[7] = 0.4;
+    fake->volumes[8] = std::nullopt;
+    AppModelParts parts;
+    parts.player = std::make_unique<testing::FakePlayback>();
+    parts.phone = std::make_unique<testing::FakePhoneLink>();
+    parts.media = std::make_unique<testing::FakeMediaControls>();
+    parts.keepAwake = std::make_unique<testing::FakeKeepAwake>();
+    parts.metadata = std::make_unique<testing::FakeMetadata>();
+    parts.systemVolume = std::make_unique<SystemVolume>(std::move(device));
+    AppModel model(std::move(parts));
+    EXPECT_DOUBLE_EQ(model.systemVolume(), 0.4);
+
+    QSignalSpy spy(&model, &AppModel::systemVolumeChanged);
+    fake->changeVolume(7, 0.7);
+    EXPECT_DOUBLE_EQ(model.systemVolume(), 0.7);
+    fake->switchDefault(8); // a device whose volume cannot be read: the mirror stays
+    EXPECT_DOUBLE_EQ(model.systemVolume(), 0.7);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(SystemVolumeMirror, WithoutAnOutputItIsFull)
+{
+    testing::ModelRig rig;
+    EXPECT_DOUBLE_EQ(rig.model->systemVolume(), 1.0);
+}
+
+} // namespace
+} // namespace harkwell
