@@ -1,6 +1,9 @@
 #include "model/AppModel.h"
 
 #include "common/Frames.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 #include "common/Settings.h"
 #include "disc/DiscAudio.h"
 #include "disc/SystemVolume.h"
@@ -79,6 +82,18 @@ AppModel::AppModel(AppModelParts parts, QObject *parent)
 }
 
 AppModel::~AppModel() = default;
+
+void AppModel::start()
+{
+    if (timer_)
+        return;
+    timer_ = new QTimer(this);
+    timer_->setInterval(100);
+    connect(timer_, &QTimer::timeout, this, &AppModel::tick);
+    timer_->start();
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { unload(Outcome::stopped); });
+}
 
 void AppModel::setFrame(std::int64_t frame) { store(this, frame_, frame, &AppModel::frameChanged); }
 void AppModel::setPlaying(bool playing) { store(this, isPlaying_, playing, &AppModel::isPlayingChanged); }

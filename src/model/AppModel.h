@@ -18,6 +18,7 @@
 #include "transcription/Word.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -148,6 +149,11 @@ public:
     // Unloads the loaded disc and closes its listening session with `outcome`.
     void unload(Outcome outcome);
 
+    // The rest of start-up: the 0.1 s timer that runs tick(), and the unloading at quit (the
+    // session closes as stopped before the application ends). Separate from creation so that
+    // tests drive tick() by hand.
+    void start();
+
     // ---- tick (AppModelTick.cpp)
     // The 0.1 s driver: playhead, heard time, end of disc, cache figures, saving, presence.
     void tick();
@@ -274,6 +280,7 @@ private:
     std::chrono::milliseconds ejectFirstWait_;
     std::chrono::milliseconds ejectRetryWait_;
     KeyMonitor *keyMonitor_ = nullptr; // a child
+    QTimer *timer_ = nullptr;          // a child, made by start()
 
     // The loaded disc: both present or both absent.
     std::optional<DiscVolume> volume_;

@@ -1,7 +1,9 @@
 #include "ModelFakes.h"
 
 #include "common/Settings.h"
+#include "disc/SystemVolume.h"
 #include "model/PairCode.h"
+#include "platform/audio/FakeOutputVolume.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -158,14 +160,6 @@ TEST_F(AppModelState, LiveFrameFollowsThePlayerOrThePhone)
     EXPECT_FALSE(rig.model->audible());
 }
 
-} // namespace
-} // namespace harkwell
-
-#include "disc/SystemVolume.h"
-#include "platform/audio/FakeOutputVolume.h"
-
-namespace harkwell {
-namespace {
 
 TEST(SystemVolumeMirror, StartsFromTheOutputAndFollowsIt)
 {

@@ -1,5 +1,6 @@
 #include "ModelFakes.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace harkwell {
@@ -168,6 +169,16 @@ TEST_F(Tick, ShowsAPlayheadPastTheEndAsTheEnd)
     rig.player->playhead = total + 1'000;
     rig.model->tick();
     EXPECT_EQ(rig.model->frame(), total);
+}
+
+
+TEST(StartUp, TheTimerTicks)
+{
+    testing::ModelRig rig;
+    rig.insert(testing::testDisc(3, 600, "Lectures"));
+    rig.model->start();
+    rig.model->send(Handover::MacPlay{});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model->ticks() >= 3; }, 20'000));
 }
 
 } // namespace

@@ -126,11 +126,6 @@ TEST(MediaKeys, RefusedWithoutADisc)
     EXPECT_EQ(rig.player->plays, 0);
 }
 
-} // namespace
-} // namespace harkwell
-
-namespace harkwell {
-namespace {
 
 TEST(Sentences, FollowThePlayheadAndLeadBackToTheirStarts)
 {
