@@ -31,6 +31,7 @@ class KeyMonitor;
 class Library;
 class MediaControls;
 class MetadataService;
+class DiscMonitor;
 class Playback;
 class SentenceFollower;
 enum class KeyAction;
@@ -153,6 +154,11 @@ public:
     // session closes as stopped before the application ends). Separate from creation so that
     // tests drive tick() by hand.
     void start();
+
+    // Follows the audio CDs that come and go: an arrival is loaded and the loaded disc's removal
+    // unloads it (as ejected), each in a later turn of the event loop. The monitor outlives the
+    // connection (it is a QObject; the connections go with either).
+    void watchDiscs(DiscMonitor &monitor);
 
     // ---- tick (AppModelTick.cpp)
     // The 0.1 s driver: playhead, heard time, end of disc, cache figures, saving, presence.

@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 
 #include "disc/DiscAudio.h"
+#include "disc/DiscMonitor.h"
 #include "library/Library.h"
 #include "model/PlaybackRules.h"
 #include "model/Playback.h"
@@ -67,6 +68,19 @@ void AppModel::load(const std::filesystem::path &url)
     startFollowing(start.frame);
     send(Handover::DiscIn{});
     updateNowPlaying();
+}
+
+void AppModel::watchDiscs(DiscMonitor &monitor)
+{
+    connect(&monitor, &DiscMonitor::arrived, this, [this](const QString &url) {
+        QTimer::singleShot(0, this, [this, url] { load(url.toStdString()); });
+    });
+    connect(&monitor, &DiscMonitor::removed, this, [this](const QString &url) {
+        QTimer::singleShot(0, this, [this, url] {
+            if (volume_ && volume_->url.string() == url.toStdString())
+                unload(Outcome::ejected);
+        });
+    });
 }
 
 void AppModel::unload(Outcome outcome)

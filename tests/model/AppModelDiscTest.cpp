@@ -1,5 +1,7 @@
 #include "ModelFakes.h"
 
+#include "disc/DiscMonitor.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -207,6 +209,30 @@ TEST(DiscNaming, DeclinedOrNamedDiscsAreNotAskedAbout)
     rig.insert(testDisc(2, 600, "Lectures", "bbbbbbbbbbbbbbbbbbbb"));
     EXPECT_TRUE(rig.metadata->asked.empty());
     EXPECT_EQ(rig.model->naming(), Naming::no);
+}
+
+
+TEST(DiscWatch, LoadsWhatArrivesAndUnloadsWhatGoes)
+{
+    ModelRig rig;
+    const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Audio CD";
+    std::filesystem::create_directories(folder);
+    DiscVolume disc = testDisc(2, 600, "Lectures");
+    disc.url = folder;
+    rig.volumes[folder.string()] = disc;
+    DiscMonitor::Sources sources;
+    sources.listed = [folder] { return DiscMonitor::PathList{folder, "/media/elsewhere"}; };
+    DiscMonitor monitor(QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "nobus"), sources);
+    rig.model->watchDiscs(monitor);
+
+    monitor.start();
+    EXPECT_FALSE(rig.model->volume()) << "the load waits for a later turn";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.model->volume().has_value(); }, 20'000));
+
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.model->volume().has_value(); }, 20'000));
+    EXPECT_EQ(rig.library->discs().at(disc.id).sessions.size(), 0u);
+    EXPECT_EQ(rig.model->handover().state, Handover::State(Handover::NoDisc{}));
 }
 
 } // namespace
