@@ -216,6 +216,15 @@ struct ModelRig {
         parts.keepAwake = std::move(k);
         parts.metadata = std::move(md);
         parts.now = [this] { return clock; };
+        parts.define = [this](const QString &word, const QString &dictionary) -> std::optional<DictEntry> {
+            definitions.emplace_back(word, dictionary);
+            if (!dictionary.isEmpty() && dictionary != knownDictionary)
+                return std::nullopt;
+            DictEntry entry;
+            entry.head = word;
+            entry.pronunciation = dictionary;
+            return entry;
+        };
         model = std::make_unique<AppModel>(std::move(parts));
         library = &model->library();
     }
@@ -238,6 +247,10 @@ struct ModelRig {
     std::atomic<int> ejectAttempts{0};
     std::string ejectedUrl; // written by the eject thread, read after it is done
     Library *library = nullptr;
+    // Every word has an entry (its head, with the dictionary's name as pronunciation) in all
+    // dictionaries and in the one named here; no other dictionary has any word.
+    QString knownDictionary = "Oxford";
+    std::vector<std::pair<QString, QString>> definitions; // word, dictionary, of every call
 
     TimePoint clock = TimePoint{} + std::chrono::hours(24 * 365 * 50);
     FakePlayback *player = nullptr;
