@@ -80,6 +80,8 @@ AppModel::AppModel(AppModelParts parts, QObject *parent)
         });
     }
 
+    // The player reports from the audio thread: the model hears of it in its own.
+    player_->setOutputLostHandler([this] { QMetaObject::invokeMethod(this, &AppModel::outputLost, Qt::QueuedConnection); });
     phone_->start(*this);
     claimMediaKeys();
     keyMonitor_ = new KeyMonitor([this](KeyAction action) { keyAction(action); }, this);

@@ -284,6 +284,9 @@ private:
     void playOrPause();
     void stepBack();
 
+    // AppModelTransport.cpp: the output stopped by itself and could not start again.
+    void outputLost();
+
     // The player's playhead and the cache's wanted frame, both at `frame`.
     void holdPlayheadAt(std::int64_t frame);
     void setVolume(std::optional<DiscVolume> volume);

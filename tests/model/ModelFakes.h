@@ -53,6 +53,7 @@ struct FakePlayback final : Playback {
         ++pauses;
         playing = false;
     }
+    void setOutputLostHandler(std::function<void()> handler) override { outputLost = std::move(handler); }
 
     std::shared_ptr<DiscAudio> audio;
     std::int64_t playhead = 0;
@@ -62,6 +63,7 @@ struct FakePlayback final : Playback {
     bool playing = false;
     int plays = 0;
     int pauses = 0;
+    std::function<void()> outputLost;
 };
 
 struct FakePhoneLink final : PhoneLink {
