@@ -2,6 +2,7 @@
 
 #include "app/NoPhoneLink.h"
 #include "app/PlaybackMenu.h"
+#include "app/QuitOnSignal.h"
 #include "app/WindowTitle.h"
 #include "disc/DiscMonitor.h"
 #include "disc/Player.h"
@@ -48,6 +49,7 @@ int runApplication(int argc, char **argv)
     QApplication::setApplicationName("Harkwell");
     QApplication::setApplicationDisplayName("Harkwell");
     QApplication::setQuitOnLastWindowClosed(true);
+    quitOnSignals(&app);
 
     DiscMonitor monitor;
     const std::unique_ptr<AppModel> model = makeModel(monitor);
