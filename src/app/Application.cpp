@@ -47,7 +47,8 @@ int runApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Harkwell");
-    QApplication::setApplicationDisplayName("Harkwell");
+    // No display name of its own: Qt would add it after every window title, and the status
+    // follows the name in ours (the name is the display name all the same).
     QApplication::setQuitOnLastWindowClosed(true);
     quitOnSignals(&app);
 
