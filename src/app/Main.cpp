@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Application.h"
+#include "app/OlderInstances.h"
 #include "diagnostics/DeckBench.h"
 #include "diagnostics/DeckDemo.h"
 #include "diagnostics/DictTest.h"
@@ -67,7 +68,10 @@ int main(int argc, char **argv)
                           [](const DeckBench &) -> int { deckBench(); },
                           [&](const DeckDemo &) -> int { deckDemo(argc, argv); },
                           [](const MakeIcon &icon) -> int { makeIcon(icon.path, icon.phone, icon.state, icon.bare); },
-                          [&](const Application &) -> int { return runApplication(argc, argv); },
+                          [&](const Application &) -> int {
+                              replaceOlderInstances();
+                              return runApplication(argc, argv);
+                          },
                       },
                       mode);
 }

@@ -8,6 +8,7 @@
 #include "disc/DiscAudio.h"
 #include "disc/SystemVolume.h"
 #include "library/Library.h"
+#include "lookup/MacDictionary.h"
 #include "model/KeyMonitor.h"
 #include "model/PlaybackRules.h"
 #include "model/StateLine.h"
@@ -46,8 +47,10 @@ AppModel::AppModel(AppModelParts parts, QObject *parent)
       follower_(std::move(parts.follower)), systemVolumeControl_(std::move(parts.systemVolume)),
       now_(std::move(parts.now)), openVolume_(std::move(parts.openVolume)), makeCache_(std::move(parts.makeCache)),
       present_(std::move(parts.present)), ejectDisc_(std::move(parts.ejectDisc)),
-      ejectFirstWait_(parts.ejectFirstWait), ejectRetryWait_(parts.ejectRetryWait)
+      define_(std::move(parts.define)), ejectFirstWait_(parts.ejectFirstWait), ejectRetryWait_(parts.ejectRetryWait)
 {
+    if (!define_)
+        define_ = &MacDictionary::define;
     if (!library_)
         library_ = std::make_unique<Library>();
     if (!follower_)
@@ -67,6 +70,7 @@ AppModel::AppModel(AppModelParts parts, QObject *parent)
     // The INI file keeps a flag as the text "true" or "false"; anything else counts as absent.
     showingStats_ = stats.typeId() == QMetaType::Bool ? stats.toBool() : stats.toString() != "false";
     pairCode_ = harkwell::pairCode(store);
+    customSources_ = WebSource::loadCustom();
 
     if (systemVolumeControl_) {
         systemVolume_ = systemVolumeControl_->level().value_or(1.0);
@@ -76,6 +80,8 @@ AppModel::AppModel(AppModelParts parts, QObject *parent)
         });
     }
 
+    // The player reports from the audio thread: the model hears of it in its own.
+    player_->setOutputLostHandler([this] { QMetaObject::invokeMethod(this, &AppModel::outputLost, Qt::QueuedConnection); });
     phone_->start(*this);
     claimMediaKeys();
     keyMonitor_ = new KeyMonitor([this](KeyAction action) { keyAction(action); }, this);
@@ -130,6 +136,17 @@ void AppModel::setDictionaryName(std::string name)
 {
     store(this, dictionaryName_, std::move(name), &AppModel::dictionaryNameChanged);
     settings::Store().setValue(settings::dictionaryName, QString::fromStdString(dictionaryName_));
+    definePicked();
+}
+
+void AppModel::setEntry(std::optional<DictEntry> entry)
+{
+    store(this, entry_, std::move(entry), &AppModel::entryChanged);
+}
+
+void AppModel::setCustomSources(std::vector<WebSource> sources)
+{
+    store(this, customSources_, std::move(sources), &AppModel::customSourcesChanged);
 }
 
 void AppModel::setTab(SidebarTab tab) { store(this, tab_, tab, &AppModel::tabChanged); }

@@ -11,6 +11,8 @@
 #include "disc/Disc.h"
 #include "disc/SystemVolume.h"
 #include "library/Records.h"
+#include "lookup/DictEntry.h"
+#include "lookup/WebSource.h"
 #include "model/DiscNaming.h"
 #include "model/Handover.h"
 #include "model/PhoneLink.h"
@@ -73,6 +75,9 @@ struct AppModelParts {
     // The waits of an eject: before the first attempt and between attempts.
     std::chrono::milliseconds ejectFirstWait{300};
     std::chrono::milliseconds ejectRetryWait{1500};
+    // The dictionary entry of a word in the dictionary of a name ("" for all); none when no
+    // dictionary has it.
+    std::function<std::optional<DictEntry>(const QString &word, const QString &dictionary)> define;
 };
 
 class AppModel final : public QObject {
@@ -111,10 +116,14 @@ public:
     void setTrouble(bool trouble);
     const std::optional<std::string> &picked() const { return picked_; }
     void setPicked(std::optional<std::string> word);
+    const std::optional<DictEntry> &entry() const { return entry_; }
+    void setEntry(std::optional<DictEntry> entry);
+    const std::vector<WebSource> &customSources() const { return customSources_; }
+    void setCustomSources(std::vector<WebSource> sources);
     const std::string &sourceID() const { return sourceID_; }
     void setSourceID(std::string id);
     const std::string &dictionaryName() const { return dictionaryName_; }
-    // Stores the setting on every write, changed or not.
+    // Stores the setting on every write, changed or not, and defines the picked word again.
     void setDictionaryName(std::string name);
     SidebarTab tab() const { return tab_; }
     void setTab(SidebarTab tab);
@@ -192,6 +201,17 @@ public:
     void nameDisc(const std::string &title, const std::vector<std::string> &tracks);
     void declineName();
 
+    // ---- word lookup and history (lookup/AppModelLookup.cpp)
+    // Shows a word and its entry and, unless revisiting or without a disc, records it with the
+    // loaded disc: clicked words are cleaned, typed and revisited ones only trimmed. `from` is
+    // the word on display when the click happened.
+    void lookUp(const QString &word, bool typedIn, const std::optional<QString> &from, bool revisit);
+    // The loaded disc's lookups as chains of words reached from one another, with their depth.
+    std::vector<std::pair<Lookup, int>> lookupChains() const;
+    // Adds a listener's website and shows it; does nothing when the checks fail.
+    void addSource(const QString &name, const QString &urlTemplate);
+    void removeSource(const QString &name);
+
     // ---- eject (AppModelEject.cpp)
     // Pauses, stops the cache's reader and asks the system to eject the disc, three times at
     // most; the unmount news then unloads it. Returns at once.
@@ -229,6 +249,8 @@ signals:
     void starvingChanged();
     void troubleChanged();
     void pickedChanged();
+    void entryChanged();
+    void customSourcesChanged();
     void sourceIDChanged();
     void dictionaryNameChanged();
     void tabChanged();
@@ -246,6 +268,9 @@ private:
     void carryOut(const Handover::Effects &effects);
     void followState(std::optional<std::int64_t> position, std::int64_t live);
 
+    // lookup/AppModelLookup.cpp: the picked word's entry in the chosen dictionary.
+    void definePicked();
+
     // AppModelNaming.cpp
     void nameFound(const std::string &discId, const std::optional<FoundName> &found);
 
@@ -258,6 +283,9 @@ private:
     void keyAction(KeyAction action);
     void playOrPause();
     void stepBack();
+
+    // AppModelTransport.cpp: the output stopped by itself and could not start again.
+    void outputLost();
 
     // The player's playhead and the cache's wanted frame, both at `frame`.
     void holdPlayheadAt(std::int64_t frame);
@@ -283,6 +311,7 @@ private:
     std::function<std::shared_ptr<DiscAudio>(const DiscVolume &, std::int64_t)> makeCache_;
     std::function<bool(const DiscVolume &)> present_;
     std::function<bool(const std::filesystem::path &)> ejectDisc_;
+    std::function<std::optional<DictEntry>(const QString &, const QString &)> define_;
     std::chrono::milliseconds ejectFirstWait_;
     std::chrono::milliseconds ejectRetryWait_;
     KeyMonitor *keyMonitor_ = nullptr; // a child
@@ -307,6 +336,8 @@ private:
     bool starving_ = false;
     bool trouble_ = false;
     std::optional<std::string> picked_;
+    std::optional<DictEntry> entry_;
+    std::vector<WebSource> customSources_;
     std::string sourceID_ = "Dictionary";
     std::string dictionaryName_;
     SidebarTab tab_ = SidebarTab::tracks;

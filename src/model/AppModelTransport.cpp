@@ -13,6 +13,10 @@
 
 namespace harkwell {
 
+namespace {
+constexpr const char *kOutputStopped = "The sound output stopped.";
+} // namespace
+
 void AppModel::seek(std::int64_t target, bool keepSentence)
 {
     if (!volume_)
@@ -79,6 +83,16 @@ std::pair<double, double> AppModel::level(std::int64_t frame) const
         return {0, 0};
     const MeterLevels levels = levelAt(*audio_, frame);
     return {levels.left, levels.right};
+}
+
+void AppModel::outputLost()
+{
+    // Only the Mac's own playing is affected; by the time this runs it may have stopped anyway.
+    if (!isPlaying_)
+        return;
+    send(Handover::MacPause{});
+    setPlaying(false);
+    setNotice(std::string(kOutputStopped));
 }
 
 } // namespace harkwell

@@ -5,6 +5,7 @@
 // behind it in the program; tests put a fake there.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace harkwell {
@@ -29,6 +30,9 @@ public:
     virtual bool play() = 0;
     // Clears the playing flag and pauses the output.
     virtual void pause() = 0;
+    // Called when the output stopped by itself while playing and could not start again (the
+    // playing flag is clear by then); on any thread, the audio thread's included.
+    virtual void setOutputLostHandler(std::function<void()> handler) = 0;
 };
 
 } // namespace harkwell

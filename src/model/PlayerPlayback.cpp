@@ -25,5 +25,9 @@ void PlayerPlayback::moveTo(std::int64_t frame)
 
 bool PlayerPlayback::play() { return player_->play(); }
 void PlayerPlayback::pause() { player_->pause(); }
+void PlayerPlayback::setOutputLostHandler(std::function<void()> handler)
+{
+    player_->setOutputLostHandler(std::move(handler));
+}
 
 } // namespace harkwell

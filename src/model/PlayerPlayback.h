@@ -23,6 +23,7 @@ public:
     void moveTo(std::int64_t frame) override;
     bool play() override;
     void pause() override;
+    void setOutputLostHandler(std::function<void()> handler) override;
 
     Player &player() { return *player_; }
 

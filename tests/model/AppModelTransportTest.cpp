@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace harkwell {
@@ -167,6 +168,24 @@ TEST(Sentences, WithoutSentencesBackGoesFiveSecondsAndRestartsTheTranscription)
     rig.model->backSentence();
     EXPECT_EQ(rig.model->frame(), 2'000'000 - 220'500);
     EXPECT_EQ(rig.model->followedFrom(), 2'000'000 - 220'500 - 1'102'500);
+}
+
+
+TEST_F(Transport, ALostOutputStopsThePlayingWithANotice)
+{
+    rig.model->send(Handover::MacPlay{});
+    ASSERT_TRUE(rig.model->isPlaying());
+    ASSERT_TRUE(rig.player->outputLost);
+    // The player reports from its audio thread.
+    rig.player->playing = false;
+    std::thread([&] { rig.player->outputLost(); }).join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.model->isPlaying(); }, 10'000));
+    EXPECT_EQ(rig.model->notice(), std::optional<std::string>("The sound output stopped."));
+    EXPECT_TRUE(std::holds_alternative<Handover::Mac>(rig.model->handover().state));
+    EXPECT_FALSE(std::get<Handover::Mac>(rig.model->handover().state).playing);
+    // Nothing is stuck: playing again works as usual.
+    rig.model->send(Handover::MacPlay{});
+    EXPECT_TRUE(rig.model->isPlaying());
 }
 
 } // namespace

@@ -53,6 +53,7 @@ struct FakePlayback final : Playback {
         ++pauses;
         playing = false;
     }
+    void setOutputLostHandler(std::function<void()> handler) override { outputLost = std::move(handler); }
 
     std::shared_ptr<DiscAudio> audio;
     std::int64_t playhead = 0;
@@ -62,6 +63,7 @@ struct FakePlayback final : Playback {
     bool playing = false;
     int plays = 0;
     int pauses = 0;
+    std::function<void()> outputLost;
 };
 
 struct FakePhoneLink final : PhoneLink {
@@ -216,6 +218,15 @@ struct ModelRig {
         parts.keepAwake = std::move(k);
         parts.metadata = std::move(md);
         parts.now = [this] { return clock; };
+        parts.define = [this](const QString &word, const QString &dictionary) -> std::optional<DictEntry> {
+            definitions.emplace_back(word, dictionary);
+            if (!dictionary.isEmpty() && dictionary != knownDictionary)
+                return std::nullopt;
+            DictEntry entry;
+            entry.head = word;
+            entry.pronunciation = dictionary;
+            return entry;
+        };
         model = std::make_unique<AppModel>(std::move(parts));
         library = &model->library();
     }
@@ -238,6 +249,10 @@ struct ModelRig {
     std::atomic<int> ejectAttempts{0};
     std::string ejectedUrl; // written by the eject thread, read after it is done
     Library *library = nullptr;
+    // Every word has an entry (its head, with the dictionary's name as pronunciation) in all
+    // dictionaries and in the one named here; no other dictionary has any word.
+    QString knownDictionary = "Oxford";
+    std::vector<std::pair<QString, QString>> definitions; // word, dictionary, of every call
 
     TimePoint clock = TimePoint{} + std::chrono::hours(24 * 365 * 50);
     FakePlayback *player = nullptr;

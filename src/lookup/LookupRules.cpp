@@ -1,4 +1,4 @@
-#include "model/LookupRules.h"
+#include "lookup/LookupRules.h"
 
 #include <QUrl>
 
