@@ -11,6 +11,12 @@ bool isPairCode(std::string_view text)
     return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string formatPairCode(int number)
+{
+    const std::string digits = std::to_string(number);
+    return std::string(6 - std::min<std::size_t>(digits.size(), 6), '0') + digits;
+}
+
 std::string pairCode(settings::Store &store)
 {
     const QVariant stored = store.value(settings::pairCode);

@@ -9,13 +9,9 @@ namespace {
 
 TEST(PairCode, DrawsSixDigitsWithLeadingZeros)
 {
-    struct Fixed {
-        using result_type = std::uint32_t;
-        static constexpr result_type min() { return 0; }
-        static constexpr result_type max() { return 0xFFFF'FFFF; }
-        result_type operator()() { return 0; }
-    } zero;
-    EXPECT_EQ(drawPairCode(zero), "000000");
+    EXPECT_EQ(formatPairCode(0), "000000");
+    EXPECT_EQ(formatPairCode(42), "000042");
+    EXPECT_EQ(formatPairCode(999'999), "999999");
     std::mt19937 random(7);
     for (int i = 0; i < 100; ++i)
         EXPECT_TRUE(isPairCode(drawPairCode(random)));
