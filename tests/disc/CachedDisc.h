@@ -5,6 +5,7 @@
 
 #include "common/Frames.h"
 #include "disc/DiscAudio.h"
+#include "fixtures/MemoryDisc.h"
 
 #include <algorithm>
 #include <functional>
@@ -15,20 +16,6 @@
 namespace harkwell::testing {
 
 using SampleOf = std::function<std::pair<std::int16_t, std::int16_t>(std::int64_t frame)>;
-
-inline DiscVolume volumeOfFrames(std::int64_t frames)
-{
-    DiscVolume volume;
-    volume.url = "/nowhere/disc";
-    volume.id = "0123456789abcdef0123";
-    volume.title = "Test Disc";
-    TrackInfo track;
-    track.number = 1;
-    track.title = "Track 1";
-    track.byteCount = frames * kBytesPerFrame;
-    volume.tracks.push_back(track);
-    return volume;
-}
 
 inline void cacheChunk(DiscAudio &audio, std::int64_t chunk, const SampleOf &sample)
 {
@@ -44,7 +31,7 @@ inline void cacheChunk(DiscAudio &audio, std::int64_t chunk, const SampleOf &sam
 inline std::shared_ptr<DiscAudio> cachedDisc(std::int64_t frames, const SampleOf &sample,
                                              std::vector<std::int64_t> chunks = {})
 {
-    auto audio = DiscAudio::inMemory(volumeOfFrames(frames));
+    auto audio = DiscAudio::inMemory(oneTrackVolume(frames));
     if (chunks.empty())
         for (std::int64_t c = 0; c < audio->chunkCount(); ++c)
             chunks.push_back(c);

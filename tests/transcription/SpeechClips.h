@@ -4,8 +4,9 @@
 // rate with a faint noise floor between them, and the word error rate against their
 // transcripts.
 
-#include "disc/DiscAudio.h"
 #include "common/Frames.h"
+#include "disc/DiscAudio.h"
+#include "fixtures/MemoryDisc.h"
 
 #include <soxr.h>
 
@@ -122,17 +123,7 @@ inline ClipDisc layClips(std::int64_t lead, std::int64_t gap) {
 
 // The samples as a one-track disc in a cache in memory, the chunks from `firstChunk` on cached.
 inline std::shared_ptr<DiscAudio> cacheOf(const std::vector<std::int16_t> &samples, std::int64_t firstChunk = 0) {
-    const auto bytes = static_cast<std::int64_t>(samples.size()) * 2;
-    DiscVolume volume;
-    volume.url = "/clips";
-    volume.id = "00112233445566778899";
-    volume.title = "Clips";
-    TrackInfo track;
-    track.number = 1;
-    track.url = "/clips/1.aiff";
-    track.byteCount = bytes;
-    volume.tracks.push_back(track);
-    auto audio = DiscAudio::inMemory(volume);
+    auto audio = DiscAudio::inMemory(oneTrackVolume(static_cast<std::int64_t>(samples.size()) / 2));
     for (std::int64_t chunk = std::max<std::int64_t>(0, firstChunk); chunk < audio->chunkCount(); ++chunk)
         audio->storeChunk(chunk, samples.data() + chunk * kChunkBytes / 2);
     return audio;
