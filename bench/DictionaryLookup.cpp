@@ -27,7 +27,11 @@ void lookupWithServerRunning(benchmark::State &state)
     state.counters["same"] = benchmark::Counter(answered, benchmark::Counter::kAvgIterations);
     state.SetLabel(word.toStdString());
 }
-BENCHMARK(lookupWithServerRunning)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(lookupWithServerRunning)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void lookupIncludingServerStart(benchmark::State &state)
 {
@@ -39,7 +43,12 @@ void lookupIncludingServerStart(benchmark::State &state)
     }
     state.SetLabel(word.toStdString());
 }
-BENCHMARK(lookupIncludingServerStart)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(lookupIncludingServerStart)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -40,7 +40,8 @@ const Fixture &fixture()
         const char *base = std::getenv("HARKWELL_BENCH_DIR");
         f.dir = std::filesystem::path(base && *base ? base : "/tmp") / ("harkwell-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(f.dir);
-        auto speech = fixtures::spokenAudio("This is a long lecture about the history of spoken books, read slowly for the benchmark.");
+        auto speech = fixtures::spokenAudio(
+            "This is a long lecture about the history of spoken books, read slowly for the benchmark.");
         if (speech.empty())
             speech.assign(88'200, 1);
         f.disc = fixtures::writeLongDisc(f.dir, speech, kDiscFrames, 12);
@@ -98,13 +99,14 @@ double plainRead(const std::vector<std::filesystem::path> &files)
 }
 
 struct FillResult {
-    double seconds = 0;       // until every chunk is marked
-    double durable = 0;       // until the reader ended with the map and samples on disk
+    double seconds = 0; // until every chunk is marked
+    double durable = 0; // until the reader ended with the map and samples on disk
     std::int64_t anonymousGrowth = 0;
     bool complete = false;
 };
 
-FillResult fill(const DiscVolume &volume, const std::filesystem::path &cacheDir, const std::vector<std::filesystem::path> &sourceFiles)
+FillResult fill(const DiscVolume &volume, const std::filesystem::path &cacheDir,
+                const std::vector<std::filesystem::path> &sourceFiles)
 {
     evict(sourceFiles);
     std::filesystem::remove_all(cacheDir);
@@ -135,7 +137,8 @@ FillResult fill(const DiscVolume &volume, const std::filesystem::path &cacheDir,
     return result;
 }
 
-void compare(benchmark::State &state, const char *name, const std::filesystem::path &url, const std::vector<std::filesystem::path> &plainFiles, double target)
+void compare(benchmark::State &state, const char *name, const std::filesystem::path &url,
+             const std::vector<std::filesystem::path> &plainFiles, double target)
 {
     const auto &f = fixture();
     const auto volume = DiscVolume::open(url);
@@ -171,10 +174,12 @@ void compare(benchmark::State &state, const char *name, const std::filesystem::p
         state.counters["ratio"] = ratio;
         state.counters["durable_s"] = filled.durable;
         state.counters["anon_growth_MB"] = static_cast<double>(growth) / (1 << 20);
-        std::printf("%s: %.0f MB, medians of %d: plain read %.2f s (%.0f MB/s), cache fill %.2f s (%.0f MB/s; on disk after %.2f s), "
+        std::printf("%s: %.0f MB, medians of %d: plain read %.2f s (%.0f MB/s), cache fill %.2f s (%.0f MB/s; on disk "
+                    "after %.2f s), "
                     "ratio %.2f (target %.2f) %s; private memory growth at most %.1f MB (target < 64) %s\n",
-                    name, megabytes, kRounds, plainTime, megabytes / plainTime, filled.seconds, megabytes / filled.seconds, filled.durable, ratio,
-                    target, ratio >= target ? "met" : "MISSED", static_cast<double>(growth) / (1 << 20), growth < (64 << 20) ? "met" : "MISSED");
+                    name, megabytes, kRounds, plainTime, megabytes / plainTime, filled.seconds,
+                    megabytes / filled.seconds, filled.durable, ratio, target, ratio >= target ? "met" : "MISSED",
+                    static_cast<double>(growth) / (1 << 20), growth < (64 << 20) ? "met" : "MISSED");
     }
 }
 

@@ -182,11 +182,21 @@ void QueryTenYears(benchmark::State &state)
     const std::string someDisc = library.discs().begin()->first;
     for (auto _ : state) {
         switch (state.range(0)) {
-        case 0: benchmark::DoNotOptimize(library.days().size()); break;
-        case 1: benchmark::DoNotOptimize(library.minutesByDay().size()); break;
-        case 2: benchmark::DoNotOptimize(library.completionsByDay().size()); break;
-        case 3: benchmark::DoNotOptimize(library.wordsByDay().size()); break;
-        default: benchmark::DoNotOptimize(library.secondsForDisc(someDisc)); break;
+        case 0:
+            benchmark::DoNotOptimize(library.days().size());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(library.minutesByDay().size());
+            break;
+        case 2:
+            benchmark::DoNotOptimize(library.completionsByDay().size());
+            break;
+        case 3:
+            benchmark::DoNotOptimize(library.wordsByDay().size());
+            break;
+        default:
+            benchmark::DoNotOptimize(library.secondsForDisc(someDisc));
+            break;
         }
     }
 }

@@ -15,8 +15,8 @@ using namespace harkwell;
 
 void BM_TickWhilePlaying(benchmark::State &state)
 {
-    testing::ModelRig rig;
-    rig.insert(testing::testDisc(12, 300, "Lectures"));
+    test::ModelRig rig;
+    rig.insert(test::testDisc(12, 300, "Lectures"));
     rig.model->send(Handover::MacPlay{});
     for (auto _ : state) {
         rig.player->playhead += 4'410;
@@ -29,7 +29,11 @@ void BM_TickWhilePlaying(benchmark::State &state)
         rig.model->tick();
     }
 }
-BENCHMARK(BM_TickWhilePlaying)->Iterations(5000)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickWhilePlaying)
+    ->Iterations(5000)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,8 +1,8 @@
 // The player's render step for one 512-frame buffer from a fully cached disc: the work the
 // real-time audio thread does per callback. Target: under 2 µs (median).
 
-#include "disc/CachedDisc.h"
 #include "disc/Render.h"
+#include "disc/CachedDisc.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ void renderOneBuffer(benchmark::State &bench)
 {
     constexpr std::int64_t total = 60 * kFramesPerSecond;
     constexpr std::size_t frames = 512;
-    const auto audio = testing::cachedDisc(total, testing::rampSample);
+    const auto audio = test::cachedDisc(total, test::rampSample);
     PlayerState state;
     state.playing = true;
     std::vector<float> left(frames);

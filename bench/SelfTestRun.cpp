@@ -22,7 +22,7 @@ void selfTestOnSpokenDisc(benchmark::State &state)
     static QTemporaryDir home;
     for (const char *name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"})
         setenv(name, home.filePath(name).toUtf8().constData(), 1);
-    const auto disc = testing::writeSpokenDisc(home.filePath("disc").toStdString());
+    const auto disc = test::writeSpokenDisc(home.filePath("disc").toStdString());
     SelfTestSetup setup;
     setup.mounted = [&] { return std::vector<std::filesystem::path>{disc.folder}; };
     int status = -1;

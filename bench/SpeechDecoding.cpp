@@ -18,7 +18,8 @@ namespace {
 struct EndSleeper final : Sleeper {
     std::stop_source &source;
     explicit EndSleeper(std::stop_source &s) : source(s) {}
-    bool sleep(std::stop_token) override {
+    bool sleep(std::stop_token) override
+    {
         source.request_stop();
         return false;
     }
@@ -37,11 +38,12 @@ const Setting kSettings[] = {
     {"downsampled", {1e-40, 1e-30, 2, 2, false, false}},
 };
 
-void transcribeClips(benchmark::State &state) {
+void transcribeClips(benchmark::State &state)
+{
     const Setting &setting = kSettings[state.range(0)];
     const bool analyzer = state.range(1) == 0;
-    static const testing::ClipDisc disc = testing::layClips(2 * 44'100, 44'100);
-    static const auto audio = std::make_shared<const DiscCacheReader>(testing::cacheOf(disc.samples));
+    static const test::ClipDisc disc = test::layClips(2 * 44'100, 44'100);
+    static const auto audio = std::make_shared<const DiscCacheReader>(test::cacheOf(disc.samples));
     std::vector<std::string> reference;
     double speechSeconds = 0;
     for (const auto &clip : disc.clips) {
@@ -59,7 +61,7 @@ void transcribeClips(benchmark::State &state) {
         const auto onStatus = [](std::optional<std::string>) {};
         const auto onWords = [&heard](std::vector<Word> words) {
             for (const auto &word : words)
-                heard.push_back(testing::bare(word.text));
+                heard.push_back(test::bare(word.text));
         };
         const auto playhead = [] { return std::int64_t{0}; };
         const auto start = std::chrono::steady_clock::now();
@@ -68,7 +70,7 @@ void transcribeClips(benchmark::State &state) {
         else
             Transcription::runRecognizer(audio, 0, "en_US", true, playhead, onStatus, onWords, control);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        wer = testing::wordErrorRate(reference, heard);
+        wer = test::wordErrorRate(reference, heard);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -78,10 +80,7 @@ void transcribeClips(benchmark::State &state) {
     state.SetLabel(std::string(setting.name) + (analyzer ? " analyzer" : " recognizer"));
 }
 
-BENCHMARK(transcribeClips)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+BENCHMARK(transcribeClips)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 } // namespace harkwell

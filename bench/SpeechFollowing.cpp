@@ -24,8 +24,9 @@ double gSpeed = 1.0;
 constexpr std::int64_t kSecond = 44'100;
 
 // The clips laid end to end again and again until ten minutes of disc are filled, all cached.
-std::shared_ptr<DiscAudio> tenMinutes(std::int64_t &speechEnd) {
-    const auto clips = testing::layClips(0, kSecond);
+std::shared_ptr<DiscAudio> tenMinutes(std::int64_t &speechEnd)
+{
+    const auto clips = test::layClips(0, kSecond);
     const std::int64_t period = clips.totalFrames();
     const std::int64_t total = 600 * kSecond;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(2 * total));
@@ -35,10 +36,11 @@ std::shared_ptr<DiscAudio> tenMinutes(std::int64_t &speechEnd) {
         samples[static_cast<std::size_t>(2 * f + 1)] = clips.samples[from + 1];
     }
     speechEnd = total - period + clips.clips.back().start; // the last full lap's last clip
-    return testing::cacheOf(samples);
+    return test::cacheOf(samples);
 }
 
-void followAtPlaySpeed(benchmark::State &state) {
+void followAtPlaySpeed(benchmark::State &state)
+{
     std::int64_t speechEnd = 0;
     const auto cache = tenMinutes(speechEnd);
     for (auto _ : state) {
@@ -80,7 +82,8 @@ BENCHMARK(followAtPlaySpeed)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
 } // namespace harkwell
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--speed=", 8) == 0)
             harkwell::gSpeed = std::atof(argv[i] + 8);

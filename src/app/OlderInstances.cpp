@@ -58,7 +58,9 @@ std::vector<pid_t> endProcesses(const std::vector<pid_t> &pids, std::chrono::mil
     for (const pid_t pid : pids)
         ::kill(pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    const auto anyRunning = [&] { return std::any_of(pids.begin(), pids.end(), [&](pid_t p) { return running(proc, p); }); };
+    const auto anyRunning = [&] {
+        return std::any_of(pids.begin(), pids.end(), [&](pid_t p) { return running(proc, p); });
+    };
     while (anyRunning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(poll);
     std::vector<pid_t> forced;

@@ -17,9 +17,9 @@ void showStatusInTitle(QWidget &window, AppModel &model)
         const std::string status = model.notice() ? *model.notice() : model.stateLine();
         window.setWindowTitle(QString::fromStdString(windowTitle(status)));
     };
-    for (const auto changed : {&AppModel::noticeChanged, &AppModel::volumeChanged, &AppModel::remoteChanged,
-                               &AppModel::starvingChanged, &AppModel::troubleChanged, &AppModel::secondsAheadChanged,
-                               &AppModel::readFractionChanged})
+    for (const auto changed :
+         {&AppModel::noticeChanged, &AppModel::volumeChanged, &AppModel::remoteChanged, &AppModel::starvingChanged,
+          &AppModel::troubleChanged, &AppModel::secondsAheadChanged, &AppModel::readFractionChanged})
         QObject::connect(&model, changed, &window, update);
     update();
 }

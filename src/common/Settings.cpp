@@ -8,10 +8,7 @@ Store::Store() : settings_(QSettings::IniFormat, QSettings::UserScope, "Harkwell
 
 Store::~Store() { sync(); }
 
-QVariant Store::value(const char *key, const QVariant &fallback) const
-{
-    return settings_.value(key, fallback);
-}
+QVariant Store::value(const char *key, const QVariant &fallback) const { return settings_.value(key, fallback); }
 
 void Store::setValue(const char *key, const QVariant &value) { settings_.setValue(key, value); }
 

@@ -32,8 +32,7 @@ std::string duration(std::int64_t seconds)
 
 static UDate toUDate(TimePoint date)
 {
-    return static_cast<UDate>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
+    return static_cast<UDate>(std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
 }
 
 static std::string utf8(const icu::UnicodeString &text)

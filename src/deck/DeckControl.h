@@ -64,8 +64,8 @@ std::optional<int> knobAt(QPointF p, std::size_t knobCount);
 double knobDragValue(double start, QPointF translation);
 
 template <class ValueOf>
-std::optional<std::pair<int, double>> DeckPointer::changed(QPointF start, QPointF translation,
-                                                           std::size_t knobCount, ValueOf valueOf)
+std::optional<std::pair<int, double>> DeckPointer::changed(QPointF start, QPointF translation, std::size_t knobCount,
+                                                           ValueOf valueOf)
 {
     if (!knob && !pressed) {
         pressed = keyAtPress(start);

@@ -220,7 +220,8 @@ void blurAlpha(QImage &image, double sigma, double opacity)
         for (const int box : boxesFor(sigma / f)) {
             const int radius = (box - 1) / 2;
             for (int y = 0; y < ch; ++y)
-                rowPass(&coarse[std::size_t(y) * std::size_t(cw)], &scratch[std::size_t(y) * std::size_t(cw)], cw, radius);
+                rowPass(&coarse[std::size_t(y) * std::size_t(cw)], &scratch[std::size_t(y) * std::size_t(cw)], cw,
+                        radius);
             columnPass(scratch.data(), coarse.data(), cw, ch, radius, sums);
         }
     }
@@ -263,8 +264,7 @@ void blurAlpha(QImage &image, double sigma, double opacity)
     }
 }
 
-Offscreen shadowOf(QPainter &p, const QRectF &bounds, double radius, double dy, double opacity,
-                   const Content &content)
+Offscreen shadowOf(QPainter &p, const QRectF &bounds, double radius, double dy, double opacity, const Content &content)
 {
     const double s = scaleOf(p);
     const double sigma = radius * s;
@@ -289,8 +289,6 @@ void blurred(QPainter &p, const QRectF &bounds, double radius, const Content &co
     blurAlpha(layer.image, radius * scaleOf(p), 1);
     put(p, layer);
 }
-
-
 
 void brush(QPainter &p, const QRectF &rect, double strength)
 {

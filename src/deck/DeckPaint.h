@@ -28,8 +28,7 @@ QColor faded(QColor colour, double alpha); // the colour with its opacity multip
 // A pen of the given width; butt caps and miter joins unless said otherwise. The miter limit
 // matches a limit of 10 measured as the miter's length over the line width (Qt measures from
 // the join point, in widths).
-QPen pen(const QColor &colour, double width, Qt::PenCapStyle cap = Qt::FlatCap,
-         Qt::PenJoinStyle join = Qt::MiterJoin);
+QPen pen(const QColor &colour, double width, Qt::PenCapStyle cap = Qt::FlatCap, Qt::PenJoinStyle join = Qt::MiterJoin);
 
 QPainterPath circle(QPointF centre, double radius);
 QPainterPath roundedRect(const QRectF &rect, double radius);
@@ -64,8 +63,7 @@ QImage *directTarget(QPainter &p);
 void put(QPainter &p, const Offscreen &layer);
 
 // The drop shadow `raised` casts for `content`: a layer to put before drawing the content.
-Offscreen shadowOf(QPainter &p, const QRectF &bounds, double radius, double dy, double opacity,
-                   const Content &content);
+Offscreen shadowOf(QPainter &p, const QRectF &bounds, double radius, double dy, double opacity, const Content &content);
 
 // Draws `content` in its own layer that casts a drop shadow: black at `opacity`, blurred with
 // `radius`, moved down by `dy`. `bounds` is where the content can draw, in design units.

@@ -89,8 +89,7 @@ void tensionArms(QPainter &p, bool playing, double spin)
         const QPointF pivot(left ? a.x() + 4 : a.x() - 4, 150);
         const QPainterPath arm = line(pivot, a);
         const QRectF bounds = QRectF(pivot, a).normalized().adjusted(-2, -2, 2, 2);
-        raised(p, bounds, 1.0, 1.1, 0.45,
-               [&](QPainter &lp) { stroke(lp, arm, pen(grey(0.11), 3.2, Qt::RoundCap)); });
+        raised(p, bounds, 1.0, 1.1, 0.45, [&](QPainter &lp) { stroke(lp, arm, pen(grey(0.11), 3.2, Qt::RoundCap)); });
         stroke(p, arm.translated(-0.6, -0.4), pen(white(0.22), 0.6, Qt::RoundCap));
         const QPainterPath roller = circle(a, 3.6);
         fill(p, roller, chrome(a.y() - 3.6, a.y() + 3.6));
@@ -176,8 +175,8 @@ std::vector<Ring> windings()
     for (double r = 26.5; r < kFullPack - 1;) {
         const double u = windingMix(cc);
         const double w = windingMix(b) * 2.4 + 0.8;
-        const QColor colour = u > 0.5 ? faded(rgb(0.72, 0.48, 0.34), (u - 0.5) * 0.22 + 0.1)
-                                      : black((0.5 - u) * 0.2 + 0.07);
+        const QColor colour =
+            u > 0.5 ? faded(rgb(0.72, 0.48, 0.34), (u - 0.5) * 0.22 + 0.1) : black((0.5 - u) * 0.2 + 0.07);
         rings.push_back({r, w, colour});
         r += windingMix(a) * 6.5 + 3.2;
         a += 0x17156075u;
@@ -200,25 +199,25 @@ void reel(QPainter &p, DeckRenderer &cache, bool left, double pack, double angle
         // sixteenth of a unit, far below what its blur can show.
         const double shadowRadius = std::round(pack * 16) / 16;
         put(p, cache.cached(p, side + ":pack-shadow", shadowRadius, [&] {
-                return shadowOf(p, box(shadowRadius), 2.4, 2.2, 0.38,
-                                [&](QPainter &lp) { fill(lp, circle(c, shadowRadius), black(1)); });
-            }));
+            return shadowOf(p, box(shadowRadius), 2.4, 2.2, 0.38,
+                            [&](QPainter &lp) { fill(lp, circle(c, shadowRadius), black(1)); });
+        }));
 
         // The winding layer, with the sheen that stays put already added; the sheen that turns
         // at half the reel's speed is added on every picture, and the layer is cut to the ring
         // between the hub and the pack's edge and laid over the pack's body.
         const QRect area = deviceRect(p, box(kFullPack + 1));
         const PolarField &field = cache.polarField(p, c, area);
-        const Offscreen &texture =
-            cache.cached(p, "windings:" + PolarField::key(p.transform(), c, area), 0, [&] {
-                Offscreen layer{ringsLayer(field, windings()), area.topLeft()};
-                addSheen(layer.image, field, 23, degrees(205),
-                         {{0, 0}, {0.44, 0.07}, {0.08, 0.16}, {0, 0.3}, {0, 0.47}, {0.26, 0.57}, {0.03, 0.66}, {0, 0.8}, {0, 1}},
-                         kSheenColour);
-                return layer;
-            });
-        const SheenStops turning = {{0, 0},    {0.07, 0.05}, {0, 0.12},    {0, 0.36}, {0.05, 0.42},
-                                    {0, 0.5},  {0, 0.71},    {0.06, 0.78}, {0, 0.86}, {0, 1}};
+        const Offscreen &texture = cache.cached(p, "windings:" + PolarField::key(p.transform(), c, area), 0, [&] {
+            Offscreen layer{ringsLayer(field, windings()), area.topLeft()};
+            addSheen(
+                layer.image, field, 23, degrees(205),
+                {{0, 0}, {0.44, 0.07}, {0.08, 0.16}, {0, 0.3}, {0, 0.47}, {0.26, 0.57}, {0.03, 0.66}, {0, 0.8}, {0, 1}},
+                kSheenColour);
+            return layer;
+        });
+        const SheenStops turning = {{0, 0},   {0.07, 0.05}, {0, 0.12},    {0, 0.36}, {0.05, 0.42},
+                                    {0, 0.5}, {0, 0.71},    {0.06, 0.78}, {0, 0.86}, {0, 1}};
         if (QImage *target = directTarget(p))
             packOnto(*target, area.topLeft(), field, texture.image, pack, angle / 2, turning, kSheenColour);
         else
@@ -257,22 +256,22 @@ void reel(QPainter &p, DeckRenderer &cache, bool left, double pack, double angle
 
     // Hub and spindle; only the ribs and drive teeth turn.
     put(p, cache.cached(p, side + ":hub", 0, [&] {
-            return paintOffscreen(p, box(24), 12, [&](QPainter &lp) {
-                const QPainterPath hub = circle(c, 23);
-                raised(lp, box(23), 1.0, 1.1, 0.45, [&](QPainter &llp) {
-                    const QPointF focus(c.x() - 5, c.y() - 8);
-                    QRadialGradient g(focus, 36, focus, 1);
-                    g.setColorAt(0, white(1));
-                    g.setColorAt(0.7, grey(0.82));
-                    g.setColorAt(1, grey(0.57));
-                    fill(llp, hub, g);
-                });
-                stroke(lp, hub, pen(black(0.45), 0.6));
-                const QPainterPath spindle = circle(c, 8);
-                fill(lp, spindle, chrome(c.y() - 8, c.y() + 8));
-                stroke(lp, spindle, pen(black(0.4), 0.5));
+        return paintOffscreen(p, box(24), 12, [&](QPainter &lp) {
+            const QPainterPath hub = circle(c, 23);
+            raised(lp, box(23), 1.0, 1.1, 0.45, [&](QPainter &llp) {
+                const QPointF focus(c.x() - 5, c.y() - 8);
+                QRadialGradient g(focus, 36, focus, 1);
+                g.setColorAt(0, white(1));
+                g.setColorAt(0.7, grey(0.82));
+                g.setColorAt(1, grey(0.57));
+                fill(llp, hub, g);
             });
-        }));
+            stroke(lp, hub, pen(black(0.45), 0.6));
+            const QPainterPath spindle = circle(c, 8);
+            fill(lp, spindle, chrome(c.y() - 8, c.y() + 8));
+            stroke(lp, spindle, pen(black(0.4), 0.5));
+        });
+    }));
     QPainterPath ribs;
     for (int m = 0; m < 12; ++m) {
         ribs.moveTo(polar(c, 9, angle + m * kPi / 6));

@@ -17,8 +17,7 @@ constexpr int kSettleMs = 1500;
 constexpr qint64 kReferenceDate = 978'307'200; // 2001-01-01T00:00:00Z in Unix seconds
 } // namespace
 
-DeckView::DeckView(DeckInputs inputs, QWidget *parent)
-    : QWidget(parent), inputs_(std::move(inputs))
+DeckView::DeckView(DeckInputs inputs, QWidget *parent) : QWidget(parent), inputs_(std::move(inputs))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -117,8 +116,9 @@ QPointF DeckView::toDesign(QPointF viewPoint) const
 
 void DeckView::dragChanged(QPointF at)
 {
-    const auto knob = pointer_.changed(toDesign(dragStart_), at - dragStart_, std::size_t(inputs_.knobLabels.size()),
-                                       [this](int index) { return inputs_.knobValue ? inputs_.knobValue(index) : 0.0; });
+    const auto knob =
+        pointer_.changed(toDesign(dragStart_), at - dragStart_, std::size_t(inputs_.knobLabels.size()),
+                         [this](int index) { return inputs_.knobValue ? inputs_.knobValue(index) : 0.0; });
     if (knob && inputs_.setKnob)
         inputs_.setKnob(knob->first, knob->second);
     update();

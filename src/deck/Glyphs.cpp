@@ -54,7 +54,8 @@ QPainterPath glyphPath(Glyph glyph)
     case Glyph::trackStart:
         return united({rect(-0.37, -0.3, 0.1, 0.6), polygon({{0.34, -0.3}, {-0.24, 0}, {0.34, 0.3}})});
     case Glyph::rewind:
-        return united({polygon({{0.02, -0.28}, {-0.42, 0}, {0.02, 0.28}}), polygon({{0.44, -0.28}, {0, 0}, {0.44, 0.28}})});
+        return united(
+            {polygon({{0.02, -0.28}, {-0.42, 0}, {0.02, 0.28}}), polygon({{0.44, -0.28}, {0, 0}, {0.44, 0.28}})});
     case Glyph::stop:
         return rect(-0.27, -0.27, 0.54, 0.54, 0.07);
     case Glyph::play:
@@ -70,9 +71,12 @@ QPainterPath glyphPath(Glyph glyph)
 QPainterPath glyphPath(std::string_view symbolName)
 {
     static constexpr std::pair<std::string_view, Glyph> names[] = {
-        {"backward.end.fill", Glyph::trackStart}, {"backward.fill", Glyph::rewind},
-        {"stop.fill", Glyph::stop},               {"play.fill", Glyph::play},
-        {"arrow.uturn.backward", Glyph::backSentence}, {"eject.fill", Glyph::eject},
+        {"backward.end.fill", Glyph::trackStart},
+        {"backward.fill", Glyph::rewind},
+        {"stop.fill", Glyph::stop},
+        {"play.fill", Glyph::play},
+        {"arrow.uturn.backward", Glyph::backSentence},
+        {"eject.fill", Glyph::eject},
     };
     for (const auto &[name, glyph] : names) {
         if (name == symbolName)

@@ -221,8 +221,8 @@ void packOnto(QImage &target, QPoint at, const PolarField &field, const QImage &
     const int first = startStep(sheenStart);
     const double s = field.scale;
     const double toBody = double(body.size() - 1) / pack;
-    const double hubLimit = hubEdge + 1 / s;  // fully past the hub's edge beyond this
-    const double packLimit = pack - 1 / s;    // fully inside the pack below this
+    const double hubLimit = hubEdge + 1 / s; // fully past the hub's edge beyond this
+    const double packLimit = pack - 1 / s;   // fully inside the pack below this
     // The hub, opaque, covers everything well inside its edge.
     const double hidden = hubEdge - 1 / s;
     const double reach = (pack + 1) * s;
@@ -265,10 +265,11 @@ void cutWindows(QImage &layer, QPoint origin, const QTransform &transform, const
     const double s = transform.m11();
     for (const QPointF centre : centres) {
         const QPointF c = transform.map(centre);
-        const QRect box = QRect(QPoint(int(std::floor(c.x() - radius * s)) - 1, int(std::floor(c.y() - radius * s)) - 1),
-                                QPoint(int(std::ceil(c.x() + radius * s)) + 1, int(std::ceil(c.y() + radius * s)) + 1))
-                              .translated(-origin)
-                              .intersected(layer.rect());
+        const QRect box =
+            QRect(QPoint(int(std::floor(c.x() - radius * s)) - 1, int(std::floor(c.y() - radius * s)) - 1),
+                  QPoint(int(std::ceil(c.x() + radius * s)) + 1, int(std::ceil(c.y() + radius * s)) + 1))
+                .translated(-origin)
+                .intersected(layer.rect());
         for (int y = box.top(); y <= box.bottom(); ++y) {
             auto *row = reinterpret_cast<QRgb *>(layer.scanLine(y));
             for (int x = box.left(); x <= box.right(); ++x) {
@@ -284,4 +285,3 @@ void cutWindows(QImage &layer, QPoint origin, const QTransform &transform, const
 }
 
 } // namespace harkwell::deck
-

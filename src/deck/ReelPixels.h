@@ -11,8 +11,8 @@
 #include <QTransform>
 
 #include <cstdint>
-#include <string>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -187,7 +187,8 @@ void screws(QPainter &p)
     struct Screw {
         double x, y, slot;
     };
-    static constexpr Screw all[] = {{28, 146, 0.5}, {232, 146, -0.35}, {28, 173, 1.2}, {232, 173, 0.17}, {130, 54, 0.78}};
+    static constexpr Screw all[] = {
+        {28, 146, 0.5}, {232, 146, -0.35}, {28, 173, 1.2}, {232, 173, 0.17}, {130, 54, 0.78}};
     for (const Screw &s : all) {
         const QPainterPath head = circle({s.x, s.y}, 2.1);
         fill(p, head, chrome(s.y - 2.1, s.y + 2.1));
@@ -235,8 +236,8 @@ void keyWell(QPainter &p)
 
 void keys(QPainter &p, std::optional<int> pressed, bool playing)
 {
-    static constexpr const char *symbols[] = {"backward.end.fill", "backward.fill", "stop.fill",
-                                              "play.fill", "arrow.uturn.backward", "eject.fill"};
+    static constexpr const char *symbols[] = {"backward.end.fill", "backward.fill",        "stop.fill",
+                                              "play.fill",         "arrow.uturn.backward", "eject.fill"};
     const auto &rects = keyRects();
     for (int i = 0; i < 6; ++i) {
         const QRectF k = rects[std::size_t(i)];

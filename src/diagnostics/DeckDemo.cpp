@@ -71,8 +71,8 @@ QWidget *makeDeckDemoWindow()
     row->addWidget(column(true, QStringLiteral("Money - Classical Lecture"),
                           QStringLiteral("Heard to the end, disc still in the drive"), window),
                    0, Qt::AlignTop);
-    row->addWidget(column(false, QStringLiteral("No disc"), QStringLiteral("Place an audio CD in the drive."), window), 0,
-                   Qt::AlignTop);
+    row->addWidget(column(false, QStringLiteral("No disc"), QStringLiteral("Place an audio CD in the drive."), window),
+                   0, Qt::AlignTop);
     return window;
 }
 

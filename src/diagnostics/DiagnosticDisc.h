@@ -3,9 +3,9 @@
 // What the self-test and the speech timing test share: the disc they run on, the track they
 // start at, and the wait for the disc cache.
 
+#include "diagnostics/SpeechRun.h"
 #include "disc/Disc.h"
 #include "disc/DiscAudio.h"
-#include "diagnostics/SpeechRun.h"
 
 #include <chrono>
 #include <cstdint>

@@ -19,18 +19,19 @@ QString headLine(const QString &head, const std::optional<QString> &pronunciatio
 
 QString printed(const DictEntry::Line &line)
 {
-    return std::visit(Overloaded{
-                          [](const DictEntry::Head &l) { return headLine(l.text, l.pronunciation); },
-                          [](const DictEntry::Pos &l) { return QStringLiteral("POS  ") + flat(l.runs); },
-                          [](const DictEntry::Sense &l) { return ' ' + l.number + QStringLiteral(".  ") + flat(l.runs); },
-                          [](const DictEntry::Bullet &l) { return QStringLiteral("    • ") + flat(l.runs); },
-                          [](const DictEntry::Label &l) { return QStringLiteral("LABEL ") + l.text; },
-                          [](const DictEntry::Phrase &l) { return QStringLiteral("PHRASE ") + flat(l.runs); },
-                          [](const DictEntry::Text &l) {
-                              return (l.indented ? QStringLiteral("      ") : QStringLiteral("TEXT ")) + flat(l.runs);
-                          },
-                      },
-                      line);
+    return std::visit(
+        Overloaded{
+            [](const DictEntry::Head &l) { return headLine(l.text, l.pronunciation); },
+            [](const DictEntry::Pos &l) { return QStringLiteral("POS  ") + flat(l.runs); },
+            [](const DictEntry::Sense &l) { return ' ' + l.number + QStringLiteral(".  ") + flat(l.runs); },
+            [](const DictEntry::Bullet &l) { return QStringLiteral("    • ") + flat(l.runs); },
+            [](const DictEntry::Label &l) { return QStringLiteral("LABEL ") + l.text; },
+            [](const DictEntry::Phrase &l) { return QStringLiteral("PHRASE ") + flat(l.runs); },
+            [](const DictEntry::Text &l) {
+                return (l.indented ? QStringLiteral("      ") : QStringLiteral("TEXT ")) + flat(l.runs);
+            },
+        },
+        line);
 }
 
 } // namespace

@@ -15,7 +15,8 @@ namespace harkwell {
     int status = 1;
     std::jthread worker([&] {
         status = mode();
-        QMetaObject::invokeMethod(&app, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
     });
     QCoreApplication::exec();
     worker.join();

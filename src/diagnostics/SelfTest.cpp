@@ -9,8 +9,8 @@
 #include "transcription/DiscCacheReader.h"
 
 #include <cstdio>
-#include <mutex>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,19 +30,23 @@ constexpr const char *kProbeWords[] = {"values", "continuum", "Therapy's"};
 // the waiting loop.
 class Box {
 public:
-    void setStatus(std::optional<std::string> status) {
+    void setStatus(std::optional<std::string> status)
+    {
         const std::lock_guard lock(mutex_);
         status_ = std::move(status);
     }
-    void add(const std::vector<Word> &batch) {
+    void add(const std::vector<Word> &batch)
+    {
         const std::lock_guard lock(mutex_);
         words_.insert(words_.end(), batch.begin(), batch.end());
     }
-    std::size_t count() const {
+    std::size_t count() const
+    {
         const std::lock_guard lock(mutex_);
         return words_.size();
     }
-    std::pair<std::vector<Word>, std::optional<std::string>> snapshot() const {
+    std::pair<std::vector<Word>, std::optional<std::string>> snapshot() const
+    {
         const std::lock_guard lock(mutex_);
         return {words_, status_};
     }
@@ -52,7 +56,6 @@ private:
     std::vector<Word> words_;
     std::optional<std::string> status_;
 };
-
 
 void printDisc(const DiscVolume &volume, std::ostream &out)
 {
@@ -103,7 +106,7 @@ int runSelfTest(const SelfTestSetup &setup, std::ostream &out)
     waitForCache(*audio, s, wanted, setup.driveWait, setup.poll);
     const std::int64_t n = audio->secondsAhead(s);
     out << formatted("read    %lld s of audio from track %d in %.1f s", static_cast<long long>(n), track.number,
-                  secondsSince(t0))
+                     secondsSince(t0))
         << std::endl;
     if (n < wanted) {
         out << "FAIL: the drive did not deliver" << std::endl;
@@ -111,8 +114,8 @@ int runSelfTest(const SelfTestSetup &setup, std::ostream &out)
         return 1;
     }
 
-    out << "peak    " << peak(*audio, s, kPeakFrames) << " of 32767 in the first 10 s (0 would mean silence or a wrong read)"
-        << std::endl;
+    out << "peak    " << peak(*audio, s, kPeakFrames)
+        << " of 32767 in the first 10 s (0 would mean silence or a wrong read)" << std::endl;
 
     const auto box = std::make_shared<Box>();
     SpeechRun run;

@@ -20,8 +20,8 @@ namespace harkwell {
 struct SelfTestSetup : DiagnosticParts {
     // Defines a cleaned word in all dictionaries.
     std::function<std::optional<DictEntry>(const QString &)> define;
-    std::chrono::milliseconds driveWait{120'000};  // the longest wait for the cache
-    std::chrono::milliseconds speechWait{60'000};  // the longest wait for words
+    std::chrono::milliseconds driveWait{120'000}; // the longest wait for the cache
+    std::chrono::milliseconds speechWait{60'000}; // the longest wait for words
 };
 
 // Runs the test, writes the report to `out` and returns the exit status: 0 when speech gave

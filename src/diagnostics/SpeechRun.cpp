@@ -15,8 +15,8 @@ void runSpeech(const SpeechRun &run, std::stop_token stop, const std::filesystem
         Transcription::runRecognizer(run.audio, run.from, locale, run.unlimited, run.playhead, run.onStatus,
                                      run.onWords, control);
     else
-        Transcription::runAnalyzer(run.audio, run.from, locale, run.unlimited, run.playhead, run.onStatus,
-                                   run.onWords, control);
+        Transcription::runAnalyzer(run.audio, run.from, locale, run.unlimited, run.playhead, run.onStatus, run.onWords,
+                                   control);
 }
 
 SpeechTask::SpeechTask(const SpeechRunner &runner, SpeechRun run)

@@ -23,7 +23,8 @@ constexpr std::int64_t kWantedSeconds = 45;
 class LineWriter {
 public:
     explicit LineWriter(std::ostream &out) : out_(out) {}
-    void write(const std::string &line) {
+    void write(const std::string &line)
+    {
         const std::lock_guard lock(mutex_);
         out_ << line << std::endl;
     }
@@ -32,7 +33,6 @@ private:
     std::mutex mutex_;
     std::ostream &out_;
 };
-
 
 } // namespace
 
@@ -78,7 +78,7 @@ int runSpeechTest(const SpeechTestSetup &setup, std::ostream &out)
         const double from = static_cast<double>(batch.front().start - s) / kFramesPerSecond;
         const double to = static_cast<double>(batch.back().end - s) / kFramesPerSecond;
         lines->write(formatted("%5.1f  words %2d covering %5.1f\u2013%5.1f s", secondsSince(t0),
-                            static_cast<int>(batch.size()), from, to));
+                               static_cast<int>(batch.size()), from, to));
     };
     SpeechTask task(setup.speech, std::move(run));
     while (std::chrono::steady_clock::now() - t0 < setup.length) {

@@ -13,20 +13,21 @@
 
 namespace harkwell {
 
-struct TrackInfo {                 // one accepted track
+struct TrackInfo { // one accepted track
     int number = 0;
     std::string title;
-    std::filesystem::path url;     // the track file (folder source) or the device / .cue path
-    std::int64_t dataOffset = 0;   // folder: byte offset of the sound data in the file; drive/image: first sector (LSN) * 2352
-    std::int64_t byteCount = 0;    // multiple of 4
-    std::int64_t byteStart = 0;    // offset in the disc stream
+    std::filesystem::path url; // the track file (folder source) or the device / .cue path
+    std::int64_t dataOffset =
+        0; // folder: byte offset of the sound data in the file; drive/image: first sector (LSN) * 2352
+    std::int64_t byteCount = 0; // multiple of 4
+    std::int64_t byteStart = 0; // offset in the disc stream
     bool littleEndian = false;
     bool operator==(const TrackInfo &) const = default;
 };
 
 struct DiscVolume {
-    std::filesystem::path url;     // mount folder, device node, or .cue file
-    std::string id;                // 20 lower-case hex chars
+    std::filesystem::path url; // mount folder, device node, or .cue file
+    std::string id;            // 20 lower-case hex chars
     std::string title;
     std::vector<TrackInfo> tracks; // never empty
     std::int64_t totalBytes() const;

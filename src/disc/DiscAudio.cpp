@@ -25,7 +25,8 @@ std::shared_ptr<DiscAudio> DiscAudio::create(const DiscVolume &volume, std::int6
     return create(volume, startFrame, {});
 }
 
-std::shared_ptr<DiscAudio> DiscAudio::create(const DiscVolume &volume, std::int64_t startFrame, DiscAudioEnvironment environment)
+std::shared_ptr<DiscAudio> DiscAudio::create(const DiscVolume &volume, std::int64_t startFrame,
+                                             DiscAudioEnvironment environment)
 {
     const std::int64_t total = volume.totalBytes();
     if (total <= 0)
@@ -53,7 +54,8 @@ std::shared_ptr<DiscAudio> DiscAudio::create(const DiscVolume &volume, std::int6
     if (!mapping)
         return nullptr;
 
-    auto audio = std::make_shared<DiscAudio>(Key(), volume, std::move(mapping), std::move(mapFile), std::move(environment));
+    auto audio =
+        std::make_shared<DiscAudio>(Key(), volume, std::move(mapping), std::move(mapFile), std::move(environment));
     if (saved) {
         std::int64_t filled = 0;
         for (std::int64_t i = 0; i < chunks; ++i) {
@@ -80,19 +82,18 @@ std::shared_ptr<DiscAudio> DiscAudio::inMemory(const DiscVolume &volume)
     auto mapping = disc::SampleMapping::anonymous(total);
     if (!mapping)
         return nullptr;
-    auto audio = std::make_shared<DiscAudio>(Key(), volume, std::move(mapping), std::filesystem::path(), DiscAudioEnvironment{});
+    auto audio =
+        std::make_shared<DiscAudio>(Key(), volume, std::move(mapping), std::filesystem::path(), DiscAudioEnvironment{});
     audio->withReader_ = false;
     return audio;
 }
 
-DiscAudio::DiscAudio(Key, const DiscVolume &volume, std::unique_ptr<disc::SampleMapping> mapping, std::filesystem::path mapFile, DiscAudioEnvironment environment)
-    : volume_(volume)
-    , totalBytes_(volume.totalBytes())
-    , chunkCount_(harkwell::chunkCount(volume.totalBytes()))
-    , mapping_(std::move(mapping))
-    , mapFile_(std::move(mapFile))
-    , marks_(std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(chunkCount_)))
-    , environment_(std::move(environment))
+DiscAudio::DiscAudio(Key, const DiscVolume &volume, std::unique_ptr<disc::SampleMapping> mapping,
+                     std::filesystem::path mapFile, DiscAudioEnvironment environment)
+    : volume_(volume), totalBytes_(volume.totalBytes()), chunkCount_(harkwell::chunkCount(volume.totalBytes())),
+      mapping_(std::move(mapping)), mapFile_(std::move(mapFile)),
+      marks_(std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(chunkCount_))),
+      environment_(std::move(environment))
 {
     if (!mapFile_.empty())
         mapWriter_ = std::make_unique<disc::MapWriter>(*mapping_, mapFile_);
@@ -118,7 +119,10 @@ const std::filesystem::path &DiscAudio::mapFile() const { return mapFile_; }
 
 const std::int16_t *DiscAudio::samples() const { return reinterpret_cast<const std::int16_t *>(mapping_->base()); }
 
-std::int64_t DiscAudio::chunkBytes(std::int64_t chunk) const { return std::min(kChunkBytes, totalBytes_ - chunk * kChunkBytes); }
+std::int64_t DiscAudio::chunkBytes(std::int64_t chunk) const
+{
+    return std::min(kChunkBytes, totalBytes_ - chunk * kChunkBytes);
+}
 
 bool DiscAudio::isChunkFilled(std::int64_t chunk) const
 {

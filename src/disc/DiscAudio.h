@@ -30,12 +30,12 @@ class ByteReader;
 namespace disc {
 class SampleMapping;
 class MapWriter;
-}
+} // namespace disc
 
 // What the reader takes from its surroundings; tests replace the parts they control.
 struct DiscAudioEnvironment {
-    std::filesystem::path cacheDir;      // empty: $XDG_CACHE_HOME/Harkwell
-    std::function<TimePoint()> now;      // the clock of the cache files' expiry; empty: system clock
+    std::filesystem::path cacheDir; // empty: $XDG_CACHE_HOME/Harkwell
+    std::function<TimePoint()> now; // the clock of the cache files' expiry; empty: system clock
     // The back-off wait after a failed chunk; it may end early once stop is set. Empty: sleep.
     std::function<void(std::chrono::seconds, const std::atomic<bool> &stop)> sleep;
     // Opens the source of a track's bytes; empty: the track file, or the drive / image.
@@ -45,12 +45,13 @@ struct DiscAudioEnvironment {
     std::function<bool(const DiscVolume &)> present;
 };
 
-class DiscAudio {                  // the whole-disc cache; held by std::shared_ptr by every user
+class DiscAudio { // the whole-disc cache; held by std::shared_ptr by every user
 public:
     // Nothing when there are no sound bytes or no room. Starts the "disc-reader" thread
     // unless every chunk was cached before.
     static std::shared_ptr<DiscAudio> create(const DiscVolume &volume, std::int64_t startFrame);
-    static std::shared_ptr<DiscAudio> create(const DiscVolume &volume, std::int64_t startFrame, DiscAudioEnvironment environment);
+    static std::shared_ptr<DiscAudio> create(const DiscVolume &volume, std::int64_t startFrame,
+                                             DiscAudioEnvironment environment);
     // A cache in anonymous memory with no reader thread and no files (tests, benchmarks).
     static std::shared_ptr<DiscAudio> inMemory(const DiscVolume &volume);
 
@@ -60,8 +61,9 @@ private:
     };
 
 public:
-    DiscAudio(Key, const DiscVolume &volume, std::unique_ptr<disc::SampleMapping> mapping, std::filesystem::path mapFile, DiscAudioEnvironment environment);
-    ~DiscAudio();                  // stops and joins the reader, unmaps
+    DiscAudio(Key, const DiscVolume &volume, std::unique_ptr<disc::SampleMapping> mapping,
+              std::filesystem::path mapFile, DiscAudioEnvironment environment);
+    ~DiscAudio(); // stops and joins the reader, unmaps
     DiscAudio(const DiscAudio &) = delete;
     DiscAudio &operator=(const DiscAudio &) = delete;
 
@@ -76,7 +78,8 @@ public:
     // Starts the reader unless every chunk is marked. A reader that was told to stop but has
     // not ended yet is told to go on instead, so the cache keeps filling.
     void startReading();
-    // The reader's own step, public for tests: copies one chunk's samples (chunk's byte length / 2 values) in, then sets its mark (release) and raises filledCount.
+    // The reader's own step, public for tests: copies one chunk's samples (chunk's byte length / 2 values) in, then
+    // sets its mark (release) and raises filledCount.
     void storeChunk(std::int64_t chunk, const std::int16_t *chunkSamples);
     // True while a reader thread runs.
     bool isReading() const;

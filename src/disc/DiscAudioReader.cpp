@@ -185,7 +185,8 @@ bool DiscAudio::readChunk(std::int64_t chunk, ReaderState &state)
             // A drive or an image is one source for all its tracks; a folder has a file each.
             if (!state.source || !volume_.isSectorSource()) {
                 state.source.reset();
-                state.source = environment_.open ? environment_.open(volume_, track) : disc::openTrackSource(volume_, track);
+                state.source =
+                    environment_.open ? environment_.open(volume_, track) : disc::openTrackSource(volume_, track);
             }
             if (!state.source)
                 return false;

@@ -47,7 +47,8 @@ std::filesystem::path withExtension(std::filesystem::path file, const char *exte
 
 } // namespace
 
-std::unique_ptr<SampleMapping> SampleMapping::ofFile(const std::filesystem::path &file, std::int64_t total, bool &sizeWasRight)
+std::unique_ptr<SampleMapping> SampleMapping::ofFile(const std::filesystem::path &file, std::int64_t total,
+                                                     bool &sizeWasRight)
 {
     sizeWasRight = false;
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -75,7 +76,8 @@ std::unique_ptr<SampleMapping> SampleMapping::ofFile(const std::filesystem::path
 
 std::unique_ptr<SampleMapping> SampleMapping::anonymous(std::int64_t total)
 {
-    void *base = ::mmap(nullptr, static_cast<std::size_t>(total), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *base =
+        ::mmap(nullptr, static_cast<std::size_t>(total), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED)
         return nullptr;
     return std::make_unique<SampleMapping>(base, total, -1);
@@ -98,7 +100,8 @@ bool SampleMapping::store(std::int64_t offset, std::span<const std::byte> bytes)
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -20,7 +20,8 @@ class SampleMapping {
 public:
     // The sample file, created 0600 and sized to total bytes with its blocks reserved, mapped
     // shared. Nothing when it cannot be opened, sized, reserved (a full disk) or mapped.
-    static std::unique_ptr<SampleMapping> ofFile(const std::filesystem::path &file, std::int64_t total, bool &sizeWasRight);
+    static std::unique_ptr<SampleMapping> ofFile(const std::filesystem::path &file, std::int64_t total,
+                                                 bool &sizeWasRight);
     // Anonymous private memory; nothing when there is no room.
     static std::unique_ptr<SampleMapping> anonymous(std::int64_t total);
     SampleMapping(void *base, std::int64_t length, int fd) : base_(base), length_(length), fd_(fd) {}

@@ -18,7 +18,8 @@ namespace {
 
 std::int64_t be32(std::span<const std::uint8_t> b, std::size_t at)
 {
-    return (std::int64_t{b[at]} << 24) | (std::int64_t{b[at + 1]} << 16) | (std::int64_t{b[at + 2]} << 8) | std::int64_t{b[at + 3]};
+    return (std::int64_t{b[at]} << 24) | (std::int64_t{b[at + 1]} << 16) | (std::int64_t{b[at + 2]} << 8) |
+           std::int64_t{b[at + 3]};
 }
 
 int be16(std::span<const std::uint8_t> b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
@@ -104,7 +105,8 @@ std::optional<AiffData> parseAiff(std::span<const std::uint8_t> head, std::int64
 
 std::optional<int> trackNumber(std::string_view fileName)
 {
-    const auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(fileName.data(), static_cast<int32_t>(fileName.size())));
+    const auto text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(fileName.data(), static_cast<int32_t>(fileName.size())));
     const int32_t run = numericPrefix(text);
     if (run == 0)
         return std::nullopt;

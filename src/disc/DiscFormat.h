@@ -16,7 +16,7 @@
 namespace harkwell::cdda {
 struct Plist;
 struct DiscToc;
-}
+} // namespace harkwell::cdda
 
 namespace harkwell::disc {
 

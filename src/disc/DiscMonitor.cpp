@@ -12,7 +12,8 @@
 namespace harkwell {
 
 DiscMonitor::DiscMonitor(QObject *parent)
-    : DiscMonitor(QDBusConnection::systemBus(), Sources{&cdda::drivesWithAudio, &disc::listedVolumes, &cdda::ejectWithCdio}, parent)
+    : DiscMonitor(QDBusConnection::systemBus(),
+                  Sources{&cdda::drivesWithAudio, &disc::listedVolumes, &cdda::ejectWithCdio}, parent)
 {
 }
 

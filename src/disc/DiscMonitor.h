@@ -29,8 +29,8 @@ class DiscMonitor : public QObject {
 public:
     using PathList = std::vector<std::filesystem::path>;
     struct Sources {
-        std::function<PathList()> drives; // blocking probe; runs on a worker thread
-        std::function<PathList()> listed; // the listed folders and images, present or not
+        std::function<PathList()> drives;                              // blocking probe; runs on a worker thread
+        std::function<PathList()> listed;                              // the listed folders and images, present or not
         std::function<bool(const std::filesystem::path &)> ejectDrive; // the fallback when UDisks2 fails
     };
 

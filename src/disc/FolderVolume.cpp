@@ -1,7 +1,7 @@
 #include "disc/DiscSources.h"
 
-#include "disc/DiscFormat.h"
 #include "common/UniqueFd.h"
+#include "disc/DiscFormat.h"
 #include "platform/cdda/PropertyList.h"
 
 #include <algorithm>
@@ -20,7 +20,8 @@ namespace {
 bool hasTrackExtension(const std::filesystem::path &entry)
 {
     auto extension = entry.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".aiff" || extension == ".aif" || extension == ".aifc";
 }
 
@@ -78,7 +79,8 @@ std::optional<DiscVolume> openFolderVolume(const std::filesystem::path &folder)
         const auto data = readTrackHeader(file);
         if (!data)
             continue;
-        volume.tracks.push_back(TrackInfo{number, trackTitle(file.stem().string(), number), file, data->offset, data->bytes, running, data->little});
+        volume.tracks.push_back(TrackInfo{number, trackTitle(file.stem().string(), number), file, data->offset,
+                                          data->bytes, running, data->little});
         running += data->bytes;
     }
     if (volume.tracks.empty())

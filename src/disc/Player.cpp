@@ -12,10 +12,7 @@ Player::Player(std::unique_ptr<audio::AudioOutput> output)
     output_->setInterruptHandler([this] { outputInterrupted(); });
 }
 
-Player::~Player()
-{
-    unload();
-}
+Player::~Player() { unload(); }
 
 void Player::load(std::shared_ptr<DiscAudio> audio, std::int64_t at)
 {
@@ -27,10 +24,10 @@ void Player::load(std::shared_ptr<DiscAudio> audio, std::int64_t at)
     const std::int64_t total = audio->totalFrames();
     // The render function owns its share of the state and the cache, so neither can go away
     // (nor the cache be unmapped) while the audio thread reads them.
-    output_->setRender([state = state_, cache = std::move(audio), total](float *left, float *right,
-                                                                          std::size_t frames) {
-        renderFrames(*state, *cache, total, frames, left, right);
-    });
+    output_->setRender(
+        [state = state_, cache = std::move(audio), total](float *left, float *right, std::size_t frames) {
+            renderFrames(*state, *cache, total, frames, left, right);
+        });
     loaded_ = true;
 }
 

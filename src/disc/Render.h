@@ -13,18 +13,14 @@
 namespace harkwell {
 
 // A signed 16-bit sample as a float from -1 to just under 1.
-constexpr float sampleToFloat(std::int16_t sample)
-{
-    return static_cast<float>(sample) * (1.0f / 32'768.0f);
-}
+constexpr float sampleToFloat(std::int16_t sample) { return static_cast<float>(sample) * (1.0f / 32'768.0f); }
 
 // Renders `frames` frames from the state's playhead and advances it, unless a seek stored a
 // new frame meanwhile; `total` is the disc's length in frames. Gives true when the whole
 // buffer is silence (not playing, a hole in the cache, or past the end of the disc).
 // Cache is DiscAudio; it reads the cache's `wantFrame`, `isFilled` and `samples` only.
 template <typename Cache>
-bool renderFrames(PlayerState &state, Cache &cache, std::int64_t total, std::size_t frames, float *left,
-                  float *right)
+bool renderFrames(PlayerState &state, Cache &cache, std::int64_t total, std::size_t frames, float *left, float *right)
 {
     const auto silence = [&] {
         std::fill_n(left, frames, 0.0f);

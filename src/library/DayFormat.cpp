@@ -8,8 +8,7 @@ namespace harkwell::dayFormat {
 
 static std::tm localParts(TimePoint date)
 {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(date));
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(date));
     std::tm parts{};
     localtime_r(&seconds, &parts);
     return parts;

@@ -25,11 +25,11 @@ struct DayStat {
         std::string title;
         std::int64_t seconds = 0;
     };
-    std::string id;               // the day key
-    TimePoint date;               // start of that local day
-    std::int64_t seconds = 0;     // all discs together
-    std::vector<Disc> discs;      // most seconds first
-    std::int64_t words = 0;       // lookups dated that day
+    std::string id;           // the day key
+    TimePoint date;           // start of that local day
+    std::int64_t seconds = 0; // all discs together
+    std::vector<Disc> discs;  // most seconds first
+    std::int64_t words = 0;   // lookups dated that day
 };
 
 // Per-day figures by day key.

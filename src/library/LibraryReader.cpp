@@ -16,18 +16,50 @@ using nlohmann::json;
 
 // Where the parser stands: the kind of value being read and, inside a record, which field.
 enum class Context {
-    top, discs, disc, strings, trackStarts, sessions, session, lookups, lookup, listened, listenedDay, log, event, skip
+    top,
+    discs,
+    disc,
+    strings,
+    trackStarts,
+    sessions,
+    session,
+    lookups,
+    lookup,
+    listened,
+    listenedDay,
+    log,
+    event,
+    skip
 };
 
 // The fields of each record, by their keys; a key not listed is read and ignored.
 enum Field : int { unknown = -1 };
 enum TopField : int { topDiscs, topListened, topLookupLog };
 enum DiscField : int {
-    discId, discTitle, discTrackTitles, discTrackStarts, discTotalFrames, discFirstSeen, discLastHeard, discPosition,
-    discCompletions, discSessions, discLookups, discGivenTitle, discGivenTracks, discNameDeclined
+    discId,
+    discTitle,
+    discTrackTitles,
+    discTrackStarts,
+    discTotalFrames,
+    discFirstSeen,
+    discLastHeard,
+    discPosition,
+    discCompletions,
+    discSessions,
+    discLookups,
+    discGivenTitle,
+    discGivenTracks,
+    discNameDeclined
 };
 enum SessionField : int {
-    sessionId, sessionStart, sessionEnd, sessionStartFrame, sessionEndFrame, sessionOutcome, sessionLookups, sessionDevice
+    sessionId,
+    sessionStart,
+    sessionEnd,
+    sessionStartFrame,
+    sessionEndFrame,
+    sessionOutcome,
+    sessionLookups,
+    sessionDevice
 };
 enum LookupField : int { lookupWord, lookupDate, lookupFrom };
 enum EventField : int { eventWord, eventDisc, eventDate };
@@ -36,7 +68,7 @@ constexpr std::array<std::string_view, 3> kTopKeys{"discs", "listened", "lookupL
 constexpr std::array<std::string_view, 14> kDiscKeys{
     "id",       "title",       "trackTitles", "trackStarts", "totalFrames", "firstSeen",   "lastHeard",
     "position", "completions", "sessions",    "lookups",     "givenTitle",  "givenTracks", "nameDeclined"};
-constexpr std::array<std::string_view, 8> kSessionKeys{"id",      "start",   "end",     "startFrame",
+constexpr std::array<std::string_view, 8> kSessionKeys{"id",       "start",   "end",     "startFrame",
                                                        "endFrame", "outcome", "lookups", "device"};
 constexpr std::array<std::string_view, 3> kLookupKeys{"word", "date", "from"};
 constexpr std::array<std::string_view, 3> kEventKeys{"word", "disc", "date"};
@@ -76,13 +108,17 @@ public:
         Frame &frame = stack_.back();
         // A key that may be missing may hold null; every other place needs a value.
         switch (frame.context) {
-        case Context::top: return frame.field == topLookupLog || frame.field == unknown;
+        case Context::top:
+            return frame.field == topLookupLog || frame.field == unknown;
         case Context::disc:
             return frame.field == discLastHeard || frame.field == discGivenTitle || frame.field == discGivenTracks ||
                    frame.field == discNameDeclined || frame.field == unknown;
-        case Context::session: return frame.field == sessionDevice || frame.field == unknown;
-        case Context::lookup: return frame.field == lookupFrom || frame.field == unknown;
-        case Context::event: return frame.field == unknown;
+        case Context::session:
+            return frame.field == sessionDevice || frame.field == unknown;
+        case Context::lookup:
+            return frame.field == lookupFrom || frame.field == unknown;
+        case Context::event:
+            return frame.field == unknown;
         case Context::discs:
         case Context::strings:
         case Context::trackStarts:
@@ -91,7 +127,8 @@ public:
         case Context::listened:
         case Context::listenedDay:
         case Context::log:
-        case Context::skip: return false;
+        case Context::skip:
+            return false;
         }
         return false;
     }
@@ -126,11 +163,17 @@ public:
         Frame &frame = stack_.back();
         frame.seen |= frame.field >= 0 ? bit(frame.field) : 0;
         switch (frame.context) {
-        case Context::strings: strings_->push_back(std::move(value)); return true;
-        case Context::disc: return discText(frame.field, value);
-        case Context::session: return sessionText(frame.field, value);
-        case Context::lookup: return lookupText(frame.field, value);
-        case Context::event: return eventText(frame.field, value);
+        case Context::strings:
+            strings_->push_back(std::move(value));
+            return true;
+        case Context::disc:
+            return discText(frame.field, value);
+        case Context::session:
+            return sessionText(frame.field, value);
+        case Context::lookup:
+            return lookupText(frame.field, value);
+        case Context::event:
+            return eventText(frame.field, value);
         case Context::top:
         case Context::discs:
         case Context::trackStarts:
@@ -139,7 +182,8 @@ public:
         case Context::listened:
         case Context::listenedDay:
         case Context::log:
-        case Context::skip: return false;
+        case Context::skip:
+            return false;
         }
         return false;
     }
@@ -165,11 +209,21 @@ public:
             if (frame.field == topListened)
                 return push(Context::listened);
             return false;
-        case Context::discs: disc_ = DiscRecord{}; return push(Context::disc);
-        case Context::sessions: session_ = blankSession(); return push(Context::session);
-        case Context::lookups: lookup_ = Lookup{}; return push(Context::lookup);
-        case Context::log: event_ = LookupEvent{}; return push(Context::event);
-        case Context::listened: day_ = &store.listened[key_]; return push(Context::listenedDay);
+        case Context::discs:
+            disc_ = DiscRecord{};
+            return push(Context::disc);
+        case Context::sessions:
+            session_ = blankSession();
+            return push(Context::session);
+        case Context::lookups:
+            lookup_ = Lookup{};
+            return push(Context::lookup);
+        case Context::log:
+            event_ = LookupEvent{};
+            return push(Context::event);
+        case Context::listened:
+            day_ = &store.listened[key_];
+            return push(Context::listenedDay);
         case Context::disc:
         case Context::strings:
         case Context::trackStarts:
@@ -177,7 +231,8 @@ public:
         case Context::lookup:
         case Context::listenedDay:
         case Context::event:
-        case Context::skip: return false;
+        case Context::skip:
+            return false;
         }
         return false;
     }
@@ -187,7 +242,8 @@ public:
         const Frame frame = stack_.back();
         stack_.pop_back();
         switch (frame.context) {
-        case Context::top: return (frame.seen & kTopRequired) == kTopRequired;
+        case Context::top:
+            return (frame.seen & kTopRequired) == kTopRequired;
         case Context::disc:
             if ((frame.seen & kDiscRequired) != kDiscRequired)
                 return false;
@@ -211,12 +267,14 @@ public:
         case Context::discs:
         case Context::listened:
         case Context::listenedDay:
-        case Context::skip: return true;
+        case Context::skip:
+            return true;
         case Context::strings:
         case Context::trackStarts:
         case Context::sessions:
         case Context::lookups:
-        case Context::log: return false;
+        case Context::log:
+            return false;
         }
         return false;
     }
@@ -245,10 +303,17 @@ public:
         case discGivenTracks:
             strings_ = &disc_.givenTracks.emplace();
             return push(Context::strings);
-        case discTrackStarts: disc_.trackStarts.clear(); return push(Context::trackStarts);
-        case discSessions: disc_.sessions.clear(); return push(Context::sessions);
-        case discLookups: disc_.lookups.clear(); return push(Context::lookups);
-        default: return false;
+        case discTrackStarts:
+            disc_.trackStarts.clear();
+            return push(Context::trackStarts);
+        case discSessions:
+            disc_.sessions.clear();
+            return push(Context::sessions);
+        case discLookups:
+            disc_.lookups.clear();
+            return push(Context::lookups);
+        default:
+            return false;
         }
     }
 
@@ -262,20 +327,33 @@ public:
     {
         Frame &frame = stack_.back();
         switch (frame.context) {
-        case Context::top: frame.field = fieldOf(kTopKeys, name); return true;
-        case Context::disc: frame.field = fieldOf(kDiscKeys, name); return true;
-        case Context::session: frame.field = fieldOf(kSessionKeys, name); return true;
-        case Context::lookup: frame.field = fieldOf(kLookupKeys, name); return true;
-        case Context::event: frame.field = fieldOf(kEventKeys, name); return true;
+        case Context::top:
+            frame.field = fieldOf(kTopKeys, name);
+            return true;
+        case Context::disc:
+            frame.field = fieldOf(kDiscKeys, name);
+            return true;
+        case Context::session:
+            frame.field = fieldOf(kSessionKeys, name);
+            return true;
+        case Context::lookup:
+            frame.field = fieldOf(kLookupKeys, name);
+            return true;
+        case Context::event:
+            frame.field = fieldOf(kEventKeys, name);
+            return true;
         case Context::discs:
         case Context::listened:
-        case Context::listenedDay: key_ = std::move(name); return true;
+        case Context::listenedDay:
+            key_ = std::move(name);
+            return true;
         case Context::strings:
         case Context::trackStarts:
         case Context::sessions:
         case Context::lookups:
         case Context::log:
-        case Context::skip: return true;
+        case Context::skip:
+            return true;
         }
         return true;
     }
@@ -310,21 +388,39 @@ private:
         Frame &frame = stack_.back();
         frame.seen |= frame.field >= 0 ? bit(frame.field) : 0;
         switch (frame.context) {
-        case Context::trackStarts: disc_.trackStarts.push_back(value); return true;
-        case Context::listenedDay: (*day_)[key_] = value; return true;
+        case Context::trackStarts:
+            disc_.trackStarts.push_back(value);
+            return true;
+        case Context::listenedDay:
+            (*day_)[key_] = value;
+            return true;
         case Context::disc:
             switch (frame.field) {
-            case discTotalFrames: disc_.totalFrames = value; return true;
-            case discPosition: disc_.position = value; return true;
-            case discCompletions: disc_.completions = value; return true;
-            default: return false;
+            case discTotalFrames:
+                disc_.totalFrames = value;
+                return true;
+            case discPosition:
+                disc_.position = value;
+                return true;
+            case discCompletions:
+                disc_.completions = value;
+                return true;
+            default:
+                return false;
             }
         case Context::session:
             switch (frame.field) {
-            case sessionStartFrame: session_.startFrame = value; return true;
-            case sessionEndFrame: session_.endFrame = value; return true;
-            case sessionLookups: session_.lookups = value; return true;
-            default: return false;
+            case sessionStartFrame:
+                session_.startFrame = value;
+                return true;
+            case sessionEndFrame:
+                session_.endFrame = value;
+                return true;
+            case sessionLookups:
+                session_.lookups = value;
+                return true;
+            default:
+                return false;
             }
         case Context::top:
         case Context::discs:
@@ -335,7 +431,8 @@ private:
         case Context::listened:
         case Context::log:
         case Context::event:
-        case Context::skip: return false;
+        case Context::skip:
+            return false;
         }
         return false;
     }
@@ -351,12 +448,21 @@ private:
     bool discText(int field, std::string &value)
     {
         switch (field) {
-        case discId: disc_.id = std::move(value); return true;
-        case discTitle: disc_.title = std::move(value); return true;
-        case discFirstSeen: return date(value, disc_.firstSeen);
-        case discLastHeard: return date(value, disc_.lastHeard.emplace());
-        case discGivenTitle: disc_.givenTitle = std::move(value); return true;
-        default: return false;
+        case discId:
+            disc_.id = std::move(value);
+            return true;
+        case discTitle:
+            disc_.title = std::move(value);
+            return true;
+        case discFirstSeen:
+            return date(value, disc_.firstSeen);
+        case discLastHeard:
+            return date(value, disc_.lastHeard.emplace());
+        case discGivenTitle:
+            disc_.givenTitle = std::move(value);
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -369,36 +475,53 @@ private:
                 session_.id = *id;
             return id.has_value();
         }
-        case sessionStart: return date(value, session_.start);
-        case sessionEnd: return date(value, session_.end);
+        case sessionStart:
+            return date(value, session_.start);
+        case sessionEnd:
+            return date(value, session_.end);
         case sessionOutcome: {
             const auto outcome = outcomeFromText(value);
             if (outcome)
                 session_.outcome = *outcome;
             return outcome.has_value();
         }
-        case sessionDevice: session_.device = std::move(value); return true;
-        default: return false;
+        case sessionDevice:
+            session_.device = std::move(value);
+            return true;
+        default:
+            return false;
         }
     }
 
     bool lookupText(int field, std::string &value)
     {
         switch (field) {
-        case lookupWord: lookup_.word = std::move(value); return true;
-        case lookupDate: return date(value, lookup_.date);
-        case lookupFrom: lookup_.from = std::move(value); return true;
-        default: return false;
+        case lookupWord:
+            lookup_.word = std::move(value);
+            return true;
+        case lookupDate:
+            return date(value, lookup_.date);
+        case lookupFrom:
+            lookup_.from = std::move(value);
+            return true;
+        default:
+            return false;
         }
     }
 
     bool eventText(int field, std::string &value)
     {
         switch (field) {
-        case eventWord: event_.word = std::move(value); return true;
-        case eventDisc: event_.disc = std::move(value); return true;
-        case eventDate: return date(value, event_.date);
-        default: return false;
+        case eventWord:
+            event_.word = std::move(value);
+            return true;
+        case eventDisc:
+            event_.disc = std::move(value);
+            return true;
+        case eventDate:
+            return date(value, event_.date);
+        default:
+            return false;
         }
     }
 

@@ -7,10 +7,14 @@ namespace harkwell {
 std::string_view outcomeText(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::listening: return "listening";
-    case Outcome::stopped: return "stopped";
-    case Outcome::finished: return "finished";
-    case Outcome::ejected: return "ejected";
+    case Outcome::listening:
+        return "listening";
+    case Outcome::stopped:
+        return "stopped";
+    case Outcome::finished:
+        return "finished";
+    case Outcome::ejected:
+        return "ejected";
     }
     return "stopped";
 }

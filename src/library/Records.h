@@ -24,7 +24,7 @@ std::optional<Outcome> outcomeFromText(std::string_view text);
 
 // One looked-up word of one disc.
 struct Lookup {
-    std::string word;                // cleaned, lower case
+    std::string word; // cleaned, lower case
     TimePoint date;
     std::optional<std::string> from; // the word whose entry led here
     bool operator==(const Lookup &) const = default;
@@ -74,8 +74,8 @@ struct DiscRecord {
     bool operator==(const DiscRecord &) const = default;
 };
 
-using Discs = std::map<std::string, DiscRecord>;                               // by disc id
+using Discs = std::map<std::string, DiscRecord>;                             // by disc id
 using Listened = std::map<std::string, std::map<std::string, std::int64_t>>; // day key -> disc id -> seconds
-using LookupLog = std::vector<LookupEvent>;                                    // oldest first
+using LookupLog = std::vector<LookupEvent>;                                  // oldest first
 
 } // namespace harkwell

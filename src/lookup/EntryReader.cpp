@@ -213,7 +213,8 @@ std::optional<Candidate> finish(const EntryReader &reader)
             continue;
         }
         c.lines.emplace_back(DictEntry::Label{first});
-        c.lines.emplace_back(DictEntry::Text{DictEntry::Runs(text->runs.begin() + 1, text->runs.end()), text->indented});
+        c.lines.emplace_back(
+            DictEntry::Text{DictEntry::Runs(text->runs.begin() + 1, text->runs.end()), text->indented});
     }
     if (c.head.isEmpty() || c.lines.empty())
         return std::nullopt;

@@ -51,8 +51,7 @@ std::optional<std::string> lookupLink(const std::vector<Lookup> &lookups, const 
 // The history: every word once, roots newest first, each followed depth first by the words
 // reached from it (oldest first; equal dates keep list order); words caught in a loop of links
 // come last, each with what hangs below it. Depth 0 for a root.
-template <typename Lookup>
-std::vector<std::pair<Lookup, int>> lookupChains(const std::vector<Lookup> &lookups)
+template <typename Lookup> std::vector<std::pair<Lookup, int>> lookupChains(const std::vector<Lookup> &lookups)
 {
     std::set<std::string> words;
     for (const auto &l : lookups)

@@ -40,7 +40,8 @@ std::optional<std::vector<WebSource>> decodeWebSources(const QByteArray &json)
         const auto templ = item.find("template");
         if (name == item.end() || templ == item.end() || !name->is_string() || !templ->is_string())
             return std::nullopt;
-        sources.push_back({QString::fromStdString(name->get<std::string>()), QString::fromStdString(templ->get<std::string>())});
+        sources.push_back(
+            {QString::fromStdString(name->get<std::string>()), QString::fromStdString(templ->get<std::string>())});
     }
     return sources;
 }

@@ -11,7 +11,7 @@
 namespace harkwell {
 
 struct WebSource {
-    QString name;     // unique among all websites, never "Dictionary"
+    QString name;        // unique among all websites, never "Dictionary"
     QString urlTemplate; // an address containing "{word}"
     bool operator==(const WebSource &) const = default;
 

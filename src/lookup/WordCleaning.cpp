@@ -12,9 +12,9 @@ namespace {
 const QHash<QString, QString> &ordinals()
 {
     static const QHash<QString, QString> table{
-        {"1st", "first"},   {"2nd", "second"},   {"3rd", "third"}, {"4th", "fourth"},
-        {"5th", "fifth"},   {"6th", "sixth"},    {"7th", "seventh"}, {"8th", "eighth"},
-        {"9th", "ninth"},   {"10th", "tenth"},   {"11th", "eleventh"}, {"12th", "twelfth"},
+        {"1st", "first"}, {"2nd", "second"}, {"3rd", "third"},     {"4th", "fourth"},
+        {"5th", "fifth"}, {"6th", "sixth"},  {"7th", "seventh"},   {"8th", "eighth"},
+        {"9th", "ninth"}, {"10th", "tenth"}, {"11th", "eleventh"}, {"12th", "twelfth"},
     };
     return table;
 }
@@ -55,7 +55,8 @@ std::optional<qint64> wholeNumber(const QString &text)
 QString spellOut(qint64 number)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const auto formatter = std::make_unique<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT, icu::Locale("en_US"), status);
+    const auto formatter =
+        std::make_unique<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT, icu::Locale("en_US"), status);
     if (U_FAILURE(status))
         return {};
     icu::UnicodeString spelled;

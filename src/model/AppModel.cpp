@@ -2,22 +2,22 @@
 
 #include "common/Frames.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include "common/Settings.h"
 #include "disc/DiscAudio.h"
 #include "disc/SystemVolume.h"
 #include "library/Library.h"
 #include "lookup/MacDictionary.h"
 #include "model/KeyMonitor.h"
-#include "model/PlaybackRules.h"
-#include "model/StateLine.h"
-#include "transcription/SentenceFollower.h"
 #include "model/Observable.h"
 #include "model/PairCode.h"
 #include "model/Playback.h"
+#include "model/PlaybackRules.h"
+#include "model/StateLine.h"
 #include "platform/desktop/MediaControls.h"
 #include "platform/network/MetadataService.h"
+#include "transcription/SentenceFollower.h"
+#include <QCoreApplication>
+#include <QTimer>
 
 namespace harkwell {
 
@@ -42,12 +42,13 @@ std::optional<SidebarTab> sidebarTabFromText(std::string_view text)
 }
 
 AppModel::AppModel(AppModelParts parts, QObject *parent)
-    : QObject(parent), library_(std::move(parts.library)), player_(std::move(parts.player)), phone_(std::move(parts.phone)),
-      media_(std::move(parts.media)), keepAwake_(std::move(parts.keepAwake)), metadata_(std::move(parts.metadata)),
-      follower_(std::move(parts.follower)), systemVolumeControl_(std::move(parts.systemVolume)),
-      now_(std::move(parts.now)), openVolume_(std::move(parts.openVolume)), makeCache_(std::move(parts.makeCache)),
-      present_(std::move(parts.present)), ejectDisc_(std::move(parts.ejectDisc)),
-      define_(std::move(parts.define)), ejectFirstWait_(parts.ejectFirstWait), ejectRetryWait_(parts.ejectRetryWait)
+    : QObject(parent), library_(std::move(parts.library)), player_(std::move(parts.player)),
+      phone_(std::move(parts.phone)), media_(std::move(parts.media)), keepAwake_(std::move(parts.keepAwake)),
+      metadata_(std::move(parts.metadata)), follower_(std::move(parts.follower)),
+      systemVolumeControl_(std::move(parts.systemVolume)), now_(std::move(parts.now)),
+      openVolume_(std::move(parts.openVolume)), makeCache_(std::move(parts.makeCache)),
+      present_(std::move(parts.present)), ejectDisc_(std::move(parts.ejectDisc)), define_(std::move(parts.define)),
+      ejectFirstWait_(parts.ejectFirstWait), ejectRetryWait_(parts.ejectRetryWait)
 {
     if (!define_)
         define_ = &MacDictionary::define;
@@ -81,7 +82,8 @@ AppModel::AppModel(AppModelParts parts, QObject *parent)
     }
 
     // The player reports from the audio thread: the model hears of it in its own.
-    player_->setOutputLostHandler([this] { QMetaObject::invokeMethod(this, &AppModel::outputLost, Qt::QueuedConnection); });
+    player_->setOutputLostHandler(
+        [this] { QMetaObject::invokeMethod(this, &AppModel::outputLost, Qt::QueuedConnection); });
     phone_->start(*this);
     claimMediaKeys();
     keyMonitor_ = new KeyMonitor([this](KeyAction action) { keyAction(action); }, this);
@@ -151,10 +153,7 @@ void AppModel::setCustomSources(std::vector<WebSource> sources)
 
 void AppModel::setTab(SidebarTab tab) { store(this, tab_, tab, &AppModel::tabChanged); }
 void AppModel::setNaming(Naming naming) { store(this, naming_, naming, &AppModel::namingChanged); }
-void AppModel::setSystemVolume(double volume)
-{
-    store(this, systemVolume_, volume, &AppModel::systemVolumeChanged);
-}
+void AppModel::setSystemVolume(double volume) { store(this, systemVolume_, volume, &AppModel::systemVolumeChanged); }
 
 void AppModel::setShowingStats(bool showing)
 {
@@ -229,9 +228,8 @@ const TrackInfo *AppModel::track() const
 
 std::string AppModel::stateLine() const
 {
-    return harkwell::stateLine({volume_.has_value(),
-                                remote_ ? std::optional<std::string>(remote_->name) : std::nullopt, starving_, trouble_,
-                                secondsAhead_, readFraction_});
+    return harkwell::stateLine({volume_.has_value(), remote_ ? std::optional<std::string>(remote_->name) : std::nullopt,
+                                starving_, trouble_, secondsAhead_, readFraction_});
 }
 
 void AppModel::editRemote(const std::function<void(RemoteListener &)> &edit)

@@ -5,8 +5,8 @@
 #include "disc/DiscAudio.h"
 #include "disc/DiscMonitor.h"
 #include "library/Library.h"
-#include "model/PlaybackRules.h"
 #include "model/Playback.h"
+#include "model/PlaybackRules.h"
 #include "transcription/SentenceFollower.h"
 
 namespace harkwell {
@@ -72,9 +72,8 @@ void AppModel::load(const std::filesystem::path &url)
 
 void AppModel::watchDiscs(DiscMonitor &monitor)
 {
-    connect(&monitor, &DiscMonitor::arrived, this, [this](const QString &url) {
-        QTimer::singleShot(0, this, [this, url] { load(url.toStdString()); });
-    });
+    connect(&monitor, &DiscMonitor::arrived, this,
+            [this](const QString &url) { QTimer::singleShot(0, this, [this, url] { load(url.toStdString()); }); });
     connect(&monitor, &DiscMonitor::removed, this, [this](const QString &url) {
         QTimer::singleShot(0, this, [this, url] {
             if (volume_ && volume_->url.string() == url.toStdString())

@@ -5,8 +5,8 @@
 
 #include "common/Trace.h"
 #include "disc/DiscAudio.h"
-#include "model/PlaybackRules.h"
 #include "model/Playback.h"
+#include "model/PlaybackRules.h"
 
 namespace harkwell {
 
@@ -14,8 +14,7 @@ namespace {
 
 constexpr const char *kAwakeReason = "Playing the disc on a phone";
 
-template <class... F>
-struct Overloaded : F... {
+template <class... F> struct Overloaded : F... {
     using F::operator()...;
 };
 

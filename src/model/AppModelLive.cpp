@@ -4,8 +4,8 @@
 #include "model/AppModel.h"
 
 #include "disc/DiscAudio.h"
-#include "model/PlaybackRules.h"
 #include "model/Playback.h"
+#include "model/PlaybackRules.h"
 #include "transcription/SentenceFollower.h"
 
 namespace harkwell {

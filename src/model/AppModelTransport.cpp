@@ -7,8 +7,8 @@
 #include "disc/DiscAudio.h"
 #include "library/Library.h"
 #include "model/Meter.h"
-#include "model/PlaybackRules.h"
 #include "model/Playback.h"
+#include "model/PlaybackRules.h"
 #include "platform/desktop/MediaControls.h"
 
 namespace harkwell {

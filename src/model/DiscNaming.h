@@ -65,8 +65,7 @@ NamingDecision decideNaming(const std::optional<std::string> &loadedDiscId, Nami
 
 // Puts given track names onto the tracks by index. An empty name (a gap in the service's
 // list) leaves that track's title alone; names beyond the last track are ignored.
-template <typename Track>
-void applyTrackNames(std::vector<Track> &tracks, const std::vector<std::string> &names)
+template <typename Track> void applyTrackNames(std::vector<Track> &tracks, const std::vector<std::string> &names)
 {
     for (std::size_t i = 0; i < names.size() && i < tracks.size(); ++i) {
         if (!names[i].empty())

@@ -20,41 +20,40 @@ H::Effects fromNoDisc(H::State &state, const H::Event &event)
 
 H::Effects fromMac(H::State &state, bool playing, const H::Event &event)
 {
-    return std::visit(
-        Overloaded{
-            [&](const H::Take &take) -> H::Effects {
-                state = H::Device{take.id, take.name, false};
-                if (playing)
-                    return {H::StopMac{}, H::KeepAwake{true}};
-                return {H::KeepAwake{true}};
-            },
-            [&](const H::MacPlay &) -> H::Effects {
-                if (playing)
-                    return {};
-                state = H::Mac{true};
-                return {H::StartMac{}};
-            },
-            [&](const H::MacPause &) -> H::Effects {
-                if (!playing)
-                    return {};
-                state = H::Mac{false};
-                return {H::StopMac{}};
-            },
-            [&](const H::Ended &) -> H::Effects {
-                if (!playing)
-                    return {};
-                state = H::Mac{false};
-                return {H::StopMac{}};
-            },
-            [&](const H::DiscOut &) -> H::Effects {
-                state = H::NoDisc{};
-                if (playing)
-                    return {H::StopMac{}};
-                return {};
-            },
-            [](const auto &) -> H::Effects { return {}; },
-        },
-        event);
+    return std::visit(Overloaded{
+                          [&](const H::Take &take) -> H::Effects {
+                              state = H::Device{take.id, take.name, false};
+                              if (playing)
+                                  return {H::StopMac{}, H::KeepAwake{true}};
+                              return {H::KeepAwake{true}};
+                          },
+                          [&](const H::MacPlay &) -> H::Effects {
+                              if (playing)
+                                  return {};
+                              state = H::Mac{true};
+                              return {H::StartMac{}};
+                          },
+                          [&](const H::MacPause &) -> H::Effects {
+                              if (!playing)
+                                  return {};
+                              state = H::Mac{false};
+                              return {H::StopMac{}};
+                          },
+                          [&](const H::Ended &) -> H::Effects {
+                              if (!playing)
+                                  return {};
+                              state = H::Mac{false};
+                              return {H::StopMac{}};
+                          },
+                          [&](const H::DiscOut &) -> H::Effects {
+                              state = H::NoDisc{};
+                              if (playing)
+                                  return {H::StopMac{}};
+                              return {};
+                          },
+                          [](const auto &) -> H::Effects { return {}; },
+                      },
+                      event);
 }
 
 H::Effects fromDevice(H::State &state, const H::Device &device, const H::Event &event)
@@ -62,62 +61,61 @@ H::Effects fromDevice(H::State &state, const H::Device &device, const H::Event &
     const auto same = [&](const std::string &id) { return id == device.id; };
     const H::Effects backHome{H::CutStreams{}, H::KeepAwake{false}};
 
-    return std::visit(
-        Overloaded{
-            [&](const H::Take &take) -> H::Effects {
-                if (same(take.id))
-                    return {};
-                state = H::Device{take.id, take.name, false};
-                return {H::CutStreams{}};
-            },
-            [&](const H::Report &report) -> H::Effects {
-                if (!same(report.id))
-                    return {};
-                state = H::Device{device.id, device.name, report.playing};
-                return {};
-            },
-            [&](const H::Release &release) -> H::Effects {
-                if (!same(release.id))
-                    return {};
-                state = H::Mac{device.playing};
-                H::Effects effects = backHome;
-                if (device.playing)
-                    effects.emplace_back(H::StartMac{});
-                return effects;
-            },
-            [&](const H::Quiet &quiet) -> H::Effects {
-                if (!same(quiet.id) || !device.playing)
-                    return {};
-                state = H::Device{device.id, device.name, false};
-                return {};
-            },
-            [&](const H::Lost &lost) -> H::Effects {
-                if (!same(lost.id))
-                    return {};
-                state = H::Mac{false};
-                return backHome;
-            },
-            [&](const H::MacPlay &) -> H::Effects {
-                state = H::Mac{true};
-                H::Effects effects = backHome;
-                effects.emplace_back(H::StartMac{});
-                return effects;
-            },
-            [&](const H::MacPause &) -> H::Effects {
-                state = H::Mac{false};
-                return backHome;
-            },
-            [&](const H::Ended &) -> H::Effects {
-                state = H::Mac{false};
-                return backHome;
-            },
-            [&](const H::DiscOut &) -> H::Effects {
-                state = H::NoDisc{};
-                return backHome;
-            },
-            [](const H::DiscIn &) -> H::Effects { return {}; },
-        },
-        event);
+    return std::visit(Overloaded{
+                          [&](const H::Take &take) -> H::Effects {
+                              if (same(take.id))
+                                  return {};
+                              state = H::Device{take.id, take.name, false};
+                              return {H::CutStreams{}};
+                          },
+                          [&](const H::Report &report) -> H::Effects {
+                              if (!same(report.id))
+                                  return {};
+                              state = H::Device{device.id, device.name, report.playing};
+                              return {};
+                          },
+                          [&](const H::Release &release) -> H::Effects {
+                              if (!same(release.id))
+                                  return {};
+                              state = H::Mac{device.playing};
+                              H::Effects effects = backHome;
+                              if (device.playing)
+                                  effects.emplace_back(H::StartMac{});
+                              return effects;
+                          },
+                          [&](const H::Quiet &quiet) -> H::Effects {
+                              if (!same(quiet.id) || !device.playing)
+                                  return {};
+                              state = H::Device{device.id, device.name, false};
+                              return {};
+                          },
+                          [&](const H::Lost &lost) -> H::Effects {
+                              if (!same(lost.id))
+                                  return {};
+                              state = H::Mac{false};
+                              return backHome;
+                          },
+                          [&](const H::MacPlay &) -> H::Effects {
+                              state = H::Mac{true};
+                              H::Effects effects = backHome;
+                              effects.emplace_back(H::StartMac{});
+                              return effects;
+                          },
+                          [&](const H::MacPause &) -> H::Effects {
+                              state = H::Mac{false};
+                              return backHome;
+                          },
+                          [&](const H::Ended &) -> H::Effects {
+                              state = H::Mac{false};
+                              return backHome;
+                          },
+                          [&](const H::DiscOut &) -> H::Effects {
+                              state = H::NoDisc{};
+                              return backHome;
+                          },
+                          [](const H::DiscIn &) -> H::Effects { return {}; },
+                      },
+                      event);
 }
 
 std::string quoted(const std::string &text) { return "\"" + text + "\""; }

@@ -9,11 +9,11 @@ enum class Key { space, leftArrow, backspace, other };
 
 // What holds the keyboard focus when a key goes down.
 enum class Focus {
-    nothing,      // no window or no focused widget
-    filledText,   // a text field or text view holding text
-    emptyText,    // a text field or text view with nothing in it
-    webView,      // a web page
-    otherWidget,  // anything else (buttons, lists, the deck)
+    nothing,     // no window or no focused widget
+    filledText,  // a text field or text view holding text
+    emptyText,   // a text field or text view with nothing in it
+    webView,     // a web page
+    otherWidget, // anything else (buttons, lists, the deck)
 };
 
 struct KeyPress {

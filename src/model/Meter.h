@@ -25,8 +25,7 @@ MeterLevels meterOf(const std::int16_t *samples, std::int64_t frame);
 // The levels at `frame` of a cache (anything with totalFrames(), samples() and
 // isChunkFilled(chunk)); (0, 0) for a window that is not wholly inside the disc or not yet
 // cached. Allocates nothing and gives up at the first unfilled chunk.
-template <typename Cache>
-MeterLevels levelAt(const Cache &cache, std::int64_t frame)
+template <typename Cache> MeterLevels levelAt(const Cache &cache, std::int64_t frame)
 {
     if (frame < 0 || frame + kMeterWindow > cache.totalFrames())
         return {};

@@ -4,8 +4,8 @@
 
 namespace harkwell {
 
-void requestDiscName(MetadataService &service, std::span<const std::int64_t> trackByteStarts,
-                     std::int64_t totalFrames, std::function<void(std::optional<FoundName>)> found)
+void requestDiscName(MetadataService &service, std::span<const std::int64_t> trackByteStarts, std::int64_t totalFrames,
+                     std::function<void(std::optional<FoundName>)> found)
 {
     const std::size_t trackCount = trackByteStarts.size();
     service.lookUpDisc(tocText(trackByteStarts, totalFrames),

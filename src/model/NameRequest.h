@@ -16,7 +16,7 @@ class MetadataService;
 
 // `found` gets the titles, or nothing when the request failed or the reply held no usable
 // match for a disc of this many tracks; it is called once, in a later turn of the event loop.
-void requestDiscName(MetadataService &service, std::span<const std::int64_t> trackByteStarts,
-                     std::int64_t totalFrames, std::function<void(std::optional<FoundName>)> found);
+void requestDiscName(MetadataService &service, std::span<const std::int64_t> trackByteStarts, std::int64_t totalFrames,
+                     std::function<void(std::optional<FoundName>)> found);
 
 } // namespace harkwell

@@ -9,8 +9,7 @@
 
 namespace harkwell {
 
-template <typename T, typename Owner>
-bool store(Owner *owner, T &field, T value, void (Owner::*changed)())
+template <typename T, typename Owner> bool store(Owner *owner, T &field, T value, void (Owner::*changed)())
 {
     const bool differs = !(field == value);
     field = std::move(value);

@@ -12,15 +12,15 @@
 namespace harkwell {
 
 namespace frames {
-inline constexpr std::int64_t resumeMinimum = 220'500;     // 5 s: a stored position nearer the start is not resumed
-inline constexpr std::int64_t resumeLead = 882'000;        // 20 s: a resume starts this much earlier
-inline constexpr std::int64_t heardStepMax = 88'199;       // the largest step between ticks counted as heard
-inline constexpr std::int64_t phoneEndMargin = 22'050;     // 0.5 s: a phone this near the end has finished
-inline constexpr std::int64_t stepBack = 661'500;          // 15 s: the keys' and media keys' step back
-inline constexpr std::int64_t sentenceWindow = 66'150;     // 1.5 s into a sentence: back goes to the one before
-inline constexpr std::int64_t sentenceLead = 8'820;        // 0.2 s before a sentence's first word
-inline constexpr std::int64_t plainStepBack = 220'500;     // 5 s: back without a sentence to go to
-inline constexpr std::int64_t trackWindow = 88'200;        // 2 s into a track: back goes to the one before
+inline constexpr std::int64_t resumeMinimum = 220'500;       // 5 s: a stored position nearer the start is not resumed
+inline constexpr std::int64_t resumeLead = 882'000;          // 20 s: a resume starts this much earlier
+inline constexpr std::int64_t heardStepMax = 88'199;         // the largest step between ticks counted as heard
+inline constexpr std::int64_t phoneEndMargin = 22'050;       // 0.5 s: a phone this near the end has finished
+inline constexpr std::int64_t stepBack = 661'500;            // 15 s: the keys' and media keys' step back
+inline constexpr std::int64_t sentenceWindow = 66'150;       // 1.5 s into a sentence: back goes to the one before
+inline constexpr std::int64_t sentenceLead = 8'820;          // 0.2 s before a sentence's first word
+inline constexpr std::int64_t plainStepBack = 220'500;       // 5 s: back without a sentence to go to
+inline constexpr std::int64_t trackWindow = 88'200;          // 2 s into a track: back goes to the one before
 inline constexpr std::int64_t transcriptionLead = 1'102'500; // 25 s: transcription restarts this much earlier
 } // namespace frames
 

@@ -147,8 +147,10 @@ std::string StatRules::stepsBack(std::string_view key, Step step, int count)
 int StatRules::historyPoints(Step step)
 {
     switch (step) {
-    case Step::day: return 84;
-    case Step::week: return 12;
+    case Step::day:
+        return 84;
+    case Step::week:
+        return 12;
     }
     return 84;
 }

@@ -27,11 +27,14 @@ class Stream {
 public:
     Stream(speech::SpeechDecoder &decoder, const CacheReader &audio, const WordsReport &onWords,
            const std::stop_token &stop)
-        : decoder_(decoder), audio_(audio), onWords_(onWords), stop_(stop) {}
+        : decoder_(decoder), audio_(audio), onWords_(onWords), stop_(stop)
+    {
+    }
 
     // Takes one block. A block that does not continue the one before (a jump) first closes the
     // utterance in progress: the words of each stretch are placed at their own disc frames.
-    bool take(std::int64_t position, std::int64_t count) {
+    bool take(std::int64_t position, std::int64_t count)
+    {
         if (open_ && position != expected_) {
             finish(false);
             punctuator_.restart();
@@ -65,7 +68,8 @@ public:
 private:
     // `sentenceEnds`: the utterance ends at a sentence pause (or the disc ends), so its last
     // word ends a sentence whatever the decoder's own word end says.
-    void finish(bool sentenceEnds) {
+    void finish(bool sentenceEnds)
+    {
         block_.clear();
         resampler_.flush(block_);
         decoder_.feed(block_);
@@ -98,9 +102,10 @@ private:
 
 } // namespace
 
-void Transcription::runAnalyzer(std::shared_ptr<const CacheReader> audio, std::int64_t from,
-                                const std::string &locale, bool unlimited, std::function<std::int64_t()> playhead,
-                                StatusReport onStatus, WordsReport onWords, const SessionControl &control) {
+void Transcription::runAnalyzer(std::shared_ptr<const CacheReader> audio, std::int64_t from, const std::string &locale,
+                                bool unlimited, std::function<std::int64_t()> playhead, StatusReport onStatus,
+                                WordsReport onWords, const SessionControl &control)
+{
     const std::string second = std::to_string(from / kFramesPerSecond);
     trace("speech: run called");
     const auto folder = speech::modelFolder(locale, control.modelRoot);

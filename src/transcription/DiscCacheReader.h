@@ -16,7 +16,8 @@ public:
     explicit DiscCacheReader(std::shared_ptr<DiscAudio> audio) : audio_(std::move(audio)) {}
 
     std::int64_t totalFrames() const override { return audio_->totalFrames(); }
-    bool isFilled(std::int64_t frame, std::int64_t count) const override {
+    bool isFilled(std::int64_t frame, std::int64_t count) const override
+    {
         return count >= 1 && frame >= 0 && frame + count <= audio_->totalFrames() && audio_->isFilled(frame, count);
     }
     const std::int16_t *samples() const override { return audio_->samples(); }

@@ -6,7 +6,8 @@
 
 namespace harkwell {
 
-std::int64_t cachedRun(const CacheReader &audio, std::int64_t position, std::int64_t count) {
+std::int64_t cachedRun(const CacheReader &audio, std::int64_t position, std::int64_t count)
+{
     if (position < 0 || count < 1)
         return 0;
     std::int64_t run = 0;
@@ -21,7 +22,8 @@ std::int64_t cachedRun(const CacheReader &audio, std::int64_t position, std::int
     return run;
 }
 
-FeedEnd feedLoop(const FeedContext &context, std::int64_t longest, const HandOver &handOver) {
+FeedEnd feedLoop(const FeedContext &context, std::int64_t longest, const HandOver &handOver)
+{
     const std::int64_t total = context.audio.totalFrames();
     std::int64_t position = context.from;
     int waitsLeft = kBehindWaits;
@@ -51,9 +53,8 @@ FeedEnd feedLoop(const FeedContext &context, std::int64_t longest, const HandOve
             portion = cachedRun(context.audio, position, portion);
         }
 
-        const bool feeds = remaining >= 1 && (position - head < kLeadLimit + 1 || context.unlimited) &&
-                           position >= 0 && portion >= 1 && position + portion <= total &&
-                           context.audio.isFilled(position, portion);
+        const bool feeds = remaining >= 1 && (position - head < kLeadLimit + 1 || context.unlimited) && position >= 0 &&
+                           portion >= 1 && position + portion <= total && context.audio.isFilled(position, portion);
         if (!feeds) {
             if (!context.sleeper.sleep(context.stop))
                 return FeedEnd::sleepCancelled;

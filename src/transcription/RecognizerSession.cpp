@@ -20,9 +20,9 @@ constexpr std::int64_t kSpeechMargin = speech::kRecognizerRate / 4;
 } // namespace
 
 void Transcription::runRecognizer(std::shared_ptr<const CacheReader> audio, std::int64_t from,
-                                  const std::string &locale, bool unlimited,
-                                  std::function<std::int64_t()> playhead, StatusReport onStatus,
-                                  WordsReport onWords, const SessionControl &control) {
+                                  const std::string &locale, bool unlimited, std::function<std::int64_t()> playhead,
+                                  StatusReport onStatus, WordsReport onWords, const SessionControl &control)
+{
     const std::string second = std::to_string(from / kFramesPerSecond);
     trace("speech: older recognizer, from " + second + " s");
     const auto folder = speech::modelFolder(locale, control.modelRoot);

@@ -23,13 +23,15 @@ SentenceFollower::SentenceFollower(QObject *parent) : SentenceFollower(&Sentence
 
 SentenceFollower::SentenceFollower(Runner runner, QObject *parent) : QObject(parent), runner_(std::move(runner)) {}
 
-SentenceFollower::~SentenceFollower() {
+SentenceFollower::~SentenceFollower()
+{
     for (auto &session : sessions_)
         session->thread.request_stop();
     sessions_.clear(); // joins
 }
 
-void SentenceFollower::runChosenEngine(const SessionRequest &request) {
+void SentenceFollower::runChosenEngine(const SessionRequest &request)
+{
     ClockSleeper sleeper;
     const SessionControl control{request.stop, sleeper};
     if (request.olderSpeech)
@@ -40,11 +42,13 @@ void SentenceFollower::runChosenEngine(const SessionRequest &request) {
                                    request.onStatus, request.onWords, control);
 }
 
-void SentenceFollower::follow(std::shared_ptr<DiscAudio> audio, std::int64_t from, Playhead playhead) {
+void SentenceFollower::follow(std::shared_ptr<DiscAudio> audio, std::int64_t from, Playhead playhead)
+{
     follow(std::make_shared<const DiscCacheReader>(std::move(audio)), from, std::move(playhead));
 }
 
-void SentenceFollower::follow(std::shared_ptr<const CacheReader> audio, std::int64_t from, Playhead playhead) {
+void SentenceFollower::follow(std::shared_ptr<const CacheReader> audio, std::int64_t from, Playhead playhead)
+{
     stop();
     const std::uint64_t g = ++generation_;
     trace("follow: from " + std::to_string(from / kFramesPerSecond) + " s");
@@ -87,21 +91,23 @@ void SentenceFollower::follow(std::shared_ptr<const CacheReader> audio, std::int
     auto mark = std::make_shared<FinishMark>();
     auto session = std::make_unique<Session>();
     session->finished = mark->promise.get_future().share();
-    session->thread = std::jthread([runner = runner_, request = std::move(request), before, mark](std::stop_token stop) mutable {
-        // Waited for even when this session is cancelled meanwhile: its own end is what the
-        // session after it waits for, so the chain keeps one decoder at a time.
-        if (before.valid())
-            before.wait();
-        request.stop = stop;
-        if (!stop.stop_requested())
-            runner(request);
-        mark.reset();
-    });
+    session->thread =
+        std::jthread([runner = runner_, request = std::move(request), before, mark](std::stop_token stop) mutable {
+            // Waited for even when this session is cancelled meanwhile: its own end is what the
+            // session after it waits for, so the chain keeps one decoder at a time.
+            if (before.valid())
+                before.wait();
+            request.stop = stop;
+            if (!stop.stop_requested())
+                runner(request);
+            mark.reset();
+        });
     current_ = session.get();
     sessions_.push_back(std::move(session));
 }
 
-void SentenceFollower::stop() {
+void SentenceFollower::stop()
+{
     if (current_ != nullptr)
         current_->thread.request_stop();
     current_ = nullptr;
@@ -109,14 +115,16 @@ void SentenceFollower::stop() {
     reapFinished();
 }
 
-void SentenceFollower::reapFinished() {
+void SentenceFollower::reapFinished()
+{
     std::erase_if(sessions_, [this](const std::unique_ptr<Session> &session) {
         return session.get() != current_ &&
                session->finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
 }
 
-Sentences SentenceFollower::sentences(std::int64_t at) {
+Sentences SentenceFollower::sentences(std::int64_t at)
+{
     SentenceWindow window = sentencesAround(words_, at);
     if (window.forgetBelow) {
         const std::int64_t below = *window.forgetBelow;

@@ -7,7 +7,8 @@ namespace harkwell {
 namespace {
 
 // The last code point of `text` and the length of text before it; U_SENTINEL when empty.
-UChar32 lastCodePoint(std::string_view text, std::size_t &before) {
+UChar32 lastCodePoint(std::string_view text, std::size_t &before)
+{
     if (text.empty()) {
         before = 0;
         return U_SENTINEL;
@@ -20,7 +21,8 @@ UChar32 lastCodePoint(std::string_view text, std::size_t &before) {
 }
 
 // A code point that joins the one before it into one user-perceived character.
-bool extendsCharacter(UChar32 c) {
+bool extendsCharacter(UChar32 c)
+{
     const auto kind = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
     return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK;
 }
@@ -30,7 +32,8 @@ bool isClosing(UChar32 c) { return c == '"' || c == 0x201D || c == 0x2019 || c =
 
 } // namespace
 
-bool endsSentence(std::string_view text) {
+bool endsSentence(std::string_view text)
+{
     std::size_t before = 0;
     const UChar32 last = lastCodePoint(text, before);
     if (last == U_SENTINEL || extendsCharacter(last))
@@ -44,7 +47,8 @@ bool endsSentence(std::string_view text) {
     return mark == '.' || mark == '?' || mark == '!';
 }
 
-SentenceWindow sentencesAround(const std::vector<Word> &words, std::int64_t frame) {
+SentenceWindow sentencesAround(const std::vector<Word> &words, std::int64_t frame)
+{
     SentenceWindow window;
     if (words.empty())
         return window;

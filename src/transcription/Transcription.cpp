@@ -15,7 +15,8 @@ constexpr std::int64_t kCutSpan = 176'400; // the last 4 s of a portion
 constexpr std::int64_t kCutWindow = 4'410; // 0.1 s
 constexpr int kCutWindows = 40;
 
-bool isLetterOrNumber(UChar32 c) {
+bool isLetterOrNumber(UChar32 c)
+{
     switch (u_charType(c)) {
     case U_UPPERCASE_LETTER:
     case U_LOWERCASE_LETTER:
@@ -32,7 +33,8 @@ bool isLetterOrNumber(UChar32 c) {
 }
 
 // The text split at Unicode white space, empty pieces dropped.
-std::vector<std::string> pieces(const std::string &text) {
+std::vector<std::string> pieces(const std::string &text)
+{
     std::vector<std::string> out;
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
@@ -53,7 +55,8 @@ std::vector<std::string> pieces(const std::string &text) {
     return out;
 }
 
-bool hasLetterOrNumber(const std::string &text) {
+bool hasLetterOrNumber(const std::string &text)
+{
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
     for (std::int32_t i = 0; i < length;) {
@@ -67,13 +70,15 @@ bool hasLetterOrNumber(const std::string &text) {
 
 std::int64_t frameAt(double seconds) { return static_cast<std::int64_t>(seconds * 44'100.0); }
 
-std::int64_t samplesToFrames(std::int64_t samples16k) {
+std::int64_t samplesToFrames(std::int64_t samples16k)
+{
     return frameAt(static_cast<double>(samples16k) / speech::kRecognizerRate);
 }
 
 } // namespace
 
-std::int64_t Transcription::quietCut(const CacheReader &audio, std::int64_t from, std::int64_t count) {
+std::int64_t Transcription::quietCut(const CacheReader &audio, std::int64_t from, std::int64_t count)
+{
     const std::int16_t *samples = audio.samples();
     int quietest = 0;
     std::int64_t quietestSum = 0;
@@ -94,7 +99,8 @@ std::int64_t Transcription::quietCut(const CacheReader &audio, std::int64_t from
     return count - kCutSpan + kCutWindow * quietest + kCutWindow / 2;
 }
 
-std::vector<Word> Transcription::words(const std::vector<TimedRun> &runs, std::int64_t base) {
+std::vector<Word> Transcription::words(const std::vector<TimedRun> &runs, std::int64_t base)
+{
     std::vector<Word> out;
     for (const TimedRun &run : runs) {
         if (!run.range)
@@ -117,7 +123,8 @@ std::vector<Word> Transcription::words(const std::vector<TimedRun> &runs, std::i
     return out;
 }
 
-std::vector<TimedRun> Transcription::runsOf(const std::vector<speech::DecodedWord> &decoded) {
+std::vector<TimedRun> Transcription::runsOf(const std::vector<speech::DecodedWord> &decoded)
+{
     std::vector<TimedRun> runs;
     runs.reserve(decoded.size());
     for (const auto &word : decoded) {
@@ -130,7 +137,8 @@ std::vector<TimedRun> Transcription::runsOf(const std::vector<speech::DecodedWor
 
 std::vector<Word> Transcription::recognize(std::span<const std::int16_t> audio16k, speech::SpeechDecoder &decoder,
                                            std::int64_t base, speech::Punctuator &punctuator,
-                                           const std::stop_token &stop, std::int64_t quietAfter) {
+                                           const std::stop_token &stop, std::int64_t quietAfter)
+{
     if (!decoder.startUtterance())
         return {};
     constexpr std::size_t step = speech::kRecognizerRate;

@@ -56,9 +56,9 @@ struct Transcription {
 
     // The portion session: up to 20 s at a time, a full portion cut at its quietest tenth of a
     // second, each portion recognised on its own.
-    static void runRecognizer(std::shared_ptr<const CacheReader> audio, std::int64_t from,
-                              const std::string &locale, bool unlimited, std::function<std::int64_t()> playhead,
-                              StatusReport onStatus, WordsReport onWords, const SessionControl &control);
+    static void runRecognizer(std::shared_ptr<const CacheReader> audio, std::int64_t from, const std::string &locale,
+                              bool unlimited, std::function<std::int64_t()> playhead, StatusReport onStatus,
+                              WordsReport onWords, const SessionControl &control);
 
     // The length of a full portion cut at the middle of the quietest 0.1 s of its last 4 s.
     static std::int64_t quietCut(const CacheReader &audio, std::int64_t from, std::int64_t count);
@@ -73,8 +73,8 @@ struct Transcription {
     // `quietAfter`: 16 kHz samples of quiet known to follow the audio, for the punctuation of
     // its last word.
     static std::vector<Word> recognize(std::span<const std::int16_t> audio16k, speech::SpeechDecoder &decoder,
-                                       std::int64_t base, speech::Punctuator &punctuator,
-                                       const std::stop_token &stop, std::int64_t quietAfter = 0);
+                                       std::int64_t base, speech::Punctuator &punctuator, const std::stop_token &stop,
+                                       std::int64_t quietAfter = 0);
 
     // The words of one utterance as runs on its own timeline (seconds from its first sample).
     static std::vector<TimedRun> runsOf(const std::vector<speech::DecodedWord> &decoded);

@@ -16,7 +16,8 @@ struct Word {
     std::int64_t end = 0;   // frame where it ends
 
     // A new word with a fresh identity.
-    static Word make(std::string text, std::int64_t start, std::int64_t end) {
+    static Word make(std::string text, std::int64_t start, std::int64_t end)
+    {
         return {QUuid::createUuid(), std::move(text), start, end};
     }
 

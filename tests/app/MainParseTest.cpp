@@ -27,8 +27,7 @@ TEST_P(FlagDispatch, PicksTheFirstApplicableMode)
 INSTANTIATE_TEST_SUITE_P(
     Precedence, FlagDispatch,
     ::testing::Values(
-        Case{"noArguments", {}, Application{}},
-        Case{"unknownFlag", {"--verbose"}, Application{}},
+        Case{"noArguments", {}, Application{}}, Case{"unknownFlag", {"--verbose"}, Application{}},
         Case{"dicttestLastIsIgnored", {"--dicttest"}, Application{}},
         Case{"dicttestLastFallsToNextFlag", {"--deckbench", "--dicttest"}, DeckBench{}},
         Case{"dicttestWordOnly", {"--dicttest", "apposition"}, DictTest{"apposition", ""}},
@@ -43,8 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"deckdemoBeatsMakeicon", {"--makeicon", "x.png", "--deckdemo"}, DeckDemo{}},
         Case{"makeiconLastIsIgnored", {"--makeicon"}, Application{}},
         Case{"makeiconPlain", {"--makeicon", "icon.png"}, MakeIcon{"icon.png", false, 0, false}},
-        Case{"makeiconEndedBeatsEmpty", {"--empty", "--makeicon", "i.png", "--ended"}, MakeIcon{"i.png", false, 1, false}},
-        Case{"makeiconEmptyPhoneBare", {"--makeicon", "i.png", "--phone", "--empty", "--bare"}, MakeIcon{"i.png", true, 2, true}},
+        Case{"makeiconEndedBeatsEmpty",
+             {"--empty", "--makeicon", "i.png", "--ended"},
+             MakeIcon{"i.png", false, 1, false}},
+        Case{"makeiconEmptyPhoneBare",
+             {"--makeicon", "i.png", "--phone", "--empty", "--bare"},
+             MakeIcon{"i.png", true, 2, true}},
         Case{"makeiconTakesAFlagAsPath", {"--makeicon", "--phone"}, MakeIcon{"--phone", true, 0, false}},
         Case{"flagsAreWholeArguments", {"--selftest=1", "-selftest"}, Application{}}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });

@@ -12,8 +12,8 @@
 namespace harkwell {
 namespace {
 
-using testing::ModelRig;
-using testing::testDisc;
+using test::ModelRig;
+using test::testDisc;
 
 class Menu : public ::testing::Test {
 protected:

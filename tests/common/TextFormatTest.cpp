@@ -16,7 +16,8 @@ TEST(Clock, FormatsMinutesAndTwoDigitSeconds)
         std::int64_t frames;
         const char *text;
     } cases[] = {
-        {-5, "0:00"}, {0, "0:00"}, {44'099, "0:00"}, {2'690'100, "1:01"}, {3'175'200, "1:12"}, {158'760'000, "60:00"},
+        {-5, "0:00"},           {0, "0:00"},         {44'099, "0:00"},
+        {2'690'100, "1:01"},    {3'175'200, "1:12"}, {158'760'000, "60:00"},
         {238'140'000, "90:00"},
     };
     for (const auto &c : cases)
@@ -29,8 +30,8 @@ TEST(Duration, NamesMinutesAndHours)
         std::int64_t seconds;
         const char *text;
     } cases[] = {
-        {-3, "0 min"}, {0, "0 min"}, {1, "under a minute"}, {59, "under a minute"}, {60, "1 min"},
-        {3'599, "59 min"}, {3'600, "1 h 0 min"}, {7'260, "2 h 1 min"},
+        {-3, "0 min"}, {0, "0 min"},      {1, "under a minute"}, {59, "under a minute"},
+        {60, "1 min"}, {3'599, "59 min"}, {3'600, "1 h 0 min"},  {7'260, "2 h 1 min"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(duration(c.seconds), c.text) << c.seconds;

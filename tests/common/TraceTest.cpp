@@ -32,7 +32,7 @@ std::vector<std::string> lines(const std::string &text)
 
 class Trace : public ::testing::Test {
 protected:
-    std::filesystem::path file_ = testing::tempHome() / ("trace-" + std::to_string(counter_++) + ".log");
+    std::filesystem::path file_ = test::tempHome() / ("trace-" + std::to_string(counter_++) + ".log");
     static inline int counter_ = 0;
 };
 
@@ -82,8 +82,8 @@ TEST_F(Trace, ConcurrentCallsKeepWholeLines)
 
 TEST_F(Trace, AMissingFolderLosesTheLineSilently)
 {
-    traceTo(testing::tempHome() / "no-such-folder" / "Harkwell.log", "lost");
-    EXPECT_FALSE(std::filesystem::exists(testing::tempHome() / "no-such-folder"));
+    traceTo(test::tempHome() / "no-such-folder" / "Harkwell.log", "lost");
+    EXPECT_FALSE(std::filesystem::exists(test::tempHome() / "no-such-folder"));
 }
 
 TEST(TraceDefault, WritesUnderTheStateFolder)

@@ -1,5 +1,5 @@
-#include "deck/DeckControl.h"
 #include "deck/DeckGeometry.h"
+#include "deck/DeckControl.h"
 #include "deck/TapeDeckCanvas.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +45,9 @@ TEST(DeckReels, PackRadiiFollowTheClampedProgress)
         bool loaded, ended;
         double left, right;
     } cases[] = {
-        {0, true, false, 56, 24},          {1, true, false, 24, 56},
-        {0.5, true, false, 43.081, 43.081}, {-0.2, true, false, 56, 24},
-        {1.7, true, false, 24, 56},        {nan, true, false, 56, 24},
-        {0.2, true, true, 24, 56},         {0.7, false, false, 24, 24},
+        {0, true, false, 56, 24},    {1, true, false, 24, 56},    {0.5, true, false, 43.081, 43.081},
+        {-0.2, true, false, 56, 24}, {1.7, true, false, 24, 56},  {nan, true, false, 56, 24},
+        {0.2, true, true, 24, 56},   {0.7, false, false, 24, 24},
     };
     for (const Case &c : cases) {
         const ReelState s = reelState(3600, c.progress, c.loaded, c.ended, 0);
@@ -96,8 +95,8 @@ TEST(DeckTangent, TouchesBothCirclesAtRightAngles)
         bool crossing;
         QPointF preferred;
     } cases[] = {
-        {{72, 76}, 56, {50, 165}, 3.6, false, {-1, 0}}, // pack to arm roller
-        {{50, 165}, 3.6, {88, 155}, 6, true, {0, 1}},   // arm roller to guide roller
+        {{72, 76}, 56, {50, 165}, 3.6, false, {-1, 0}},  // pack to arm roller
+        {{50, 165}, 3.6, {88, 155}, 6, true, {0, 1}},    // arm roller to guide roller
         {{88, 155}, 6, {106, 160}, 0, false, {0.5, -1}}, // guide roller to head
         {{188, 76}, 30, {210, 165}, 3.6, false, {1, 0}},
     };
@@ -137,7 +136,7 @@ TEST(DeckKeys, PressAreasKeepNeighboursApart)
         {{199.4, 196}, 3},
         {{225.4, 196}, 5},
         {{166.9, 196}, std::nullopt}, // in the gap between keys 0 and 1
-        {{154.1, 196}, 0},             // 0.3 left of key 0
+        {{154.1, 196}, 0},            // 0.3 left of key 0
         {{153.9, 196}, std::nullopt},
         {{199.4, 185.6}, 3}, // 3.9 above
         {{199.4, 185.4}, std::nullopt},
@@ -153,7 +152,7 @@ TEST(DeckKeys, ReleaseReachesFurtherThanThePress)
     const double bottom = 189.5 + 13;
     EXPECT_TRUE(releasesKey(3, {199.4, bottom + 5}));
     EXPECT_FALSE(releasesKey(3, {199.4, bottom + 8}));
-    EXPECT_TRUE(releasesKey(3, {193.4 - 3.9, 195}));  // over key 2's half of the gap
+    EXPECT_TRUE(releasesKey(3, {193.4 - 3.9, 195})); // over key 2's half of the gap
     EXPECT_FALSE(releasesKey(3, {193.4 - 4.1, 195}));
     EXPECT_FALSE(releasesKey(9, {199.4, 195}));
 }
@@ -165,12 +164,8 @@ TEST(DeckKnobs, GrabWithinFifteenOfTheCentre)
         std::size_t knobs;
         std::optional<int> knob;
     } cases[] = {
-        {{193, 231}, 1, 0},
-        {{193 + 14.9, 231}, 1, 0},
-        {{193 + 15.1, 231}, 1, std::nullopt},
-        {{176, 232}, 2, 0},
-        {{214, 240}, 2, 1},
-        {{193, 231}, 2, std::nullopt},
+        {{193, 231}, 1, 0}, {{193 + 14.9, 231}, 1, 0}, {{193 + 15.1, 231}, 1, std::nullopt},
+        {{176, 232}, 2, 0}, {{214, 240}, 2, 1},        {{193, 231}, 2, std::nullopt},
         {{214, 232}, 0, 1}, // any count but one uses the two places
     };
     for (const Case &c : cases)
@@ -184,8 +179,8 @@ TEST(DeckKnobs, DragMovesTheValueByNinetyPointsAndClamps)
         QPointF translation;
         double value;
     } cases[] = {
-        {0.4, {45, 45}, 0.4}, {0, {0, -90}, 1}, {0.5, {9, 0}, 0.6}, {0.5, {0, 9}, 0.4},
-        {0.9, {90, -90}, 1},  {0.1, {-50, 0}, 0},
+        {0.4, {45, 45}, 0.4}, {0, {0, -90}, 1},    {0.5, {9, 0}, 0.6},
+        {0.5, {0, 9}, 0.4},   {0.9, {90, -90}, 1}, {0.1, {-50, 0}, 0},
     };
     for (const Case &c : cases)
         EXPECT_NEAR(knobDragValue(c.start, c.translation), c.value, 1e-12);

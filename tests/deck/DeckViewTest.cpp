@@ -137,8 +137,8 @@ public:
 TEST(TapeDeckModel, KeysRunTheirModelOperations)
 {
     const std::pair<int, const char *> table[] = {
-        {0, "trackStart"}, {1, "seek 3338500"}, {2, "macPause"}, {3, "macPlay"},
-        {4, "backSentence"}, {5, "eject"}, {9, "eject"},
+        {0, "trackStart"},   {1, "seek 3338500"}, {2, "macPause"}, {3, "macPlay"},
+        {4, "backSentence"}, {5, "eject"},        {9, "eject"},
     };
     for (const auto &[key, call] : table) {
         FakeModel model;
@@ -152,7 +152,7 @@ TEST(TapeDeckModel, InputsFollowTheModel)
     FakeModel model;
     DeckInputs in = deckInputs(model);
     EXPECT_TRUE(in.loaded);
-    EXPECT_EQ(in.counter, 3); // 6,000,000 frames left: 2.27 minutes, shown as 3
+    EXPECT_EQ(in.counter, 3);                        // 6,000,000 frames left: 2.27 minutes, shown as 3
     EXPECT_EQ(in.liveLevels(), std::pair(0.0, 0.0)); // silent while nothing is audible
     model.playing = true;
     EXPECT_EQ(in.liveLevels(), std::pair(0.7, 0.6));

@@ -29,10 +29,7 @@ QImage draw(const TapeDeckCanvas &deck)
 }
 
 // The colour at a design point.
-QColor at(const QImage &image, double x, double y)
-{
-    return image.pixelColor(int(x * kScale), int(y * kScale));
-}
+QColor at(const QImage &image, double x, double y) { return image.pixelColor(int(x * kScale), int(y * kScale)); }
 
 TEST(TapeDeckPicture, EqualInputsDrawEqualPixels)
 {

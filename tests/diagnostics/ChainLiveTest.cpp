@@ -14,11 +14,11 @@
 namespace harkwell {
 namespace {
 
-using testing::linesOf;
+using test::linesOf;
 
-const testing::SpokenDisc &spokenDisc()
+const test::SpokenDisc &spokenDisc()
 {
-    static const testing::SpokenDisc disc = testing::writeSpokenDisc(testing::tempHome() / "discs" / "spoken");
+    static const test::SpokenDisc disc = test::writeSpokenDisc(test::tempHome() / "discs" / "spoken");
     return disc;
 }
 
@@ -40,7 +40,10 @@ Outcome run(const char *flag)
             linesOf(process.readAllStandardOutput().toStdString())};
 }
 
-bool matches(const std::string &line, const std::string &pattern) { return std::regex_match(line, std::regex(pattern)); }
+bool matches(const std::string &line, const std::string &pattern)
+{
+    return std::regex_match(line, std::regex(pattern));
+}
 
 TEST(ChainLive, SelfTestHearsTheEighthTrack)
 {
@@ -66,7 +69,7 @@ TEST(ChainLive, SelfTestHearsTheEighthTrack)
             EXPECT_LE(std::stod(m[1]), 1.5);
         }
         EXPECT_LT(std::stod(m[1]), std::stod(m[2]));
-        heard.push_back(testing::bare(m[3]));
+        heard.push_back(test::bare(m[3]));
     }
     // Most of them are words of that clip (the engine mishears a few, and writes "mister" as "mr").
     const auto &said = spokenDisc().firstWords;
@@ -90,8 +93,8 @@ TEST(ChainLive, SpeechTestStampsWordsThatKeepNearThePlayhead)
     int batches = 0;
     for (std::size_t i = 1; i < r.lines.size(); ++i) {
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(r.lines[i], m,
-                                     std::regex(" *(\\d+\\.\\d)  words +(\\d+) covering +(-?\\d+\\.\\d)\u2013 *(\\d+\\.\\d) s")))
+        ASSERT_TRUE(std::regex_match(
+            r.lines[i], m, std::regex(" *(\\d+\\.\\d)  words +(\\d+) covering +(-?\\d+\\.\\d)\u2013 *(\\d+\\.\\d) s")))
             << r.lines[i];
         ++batches;
         EXPECT_LE(std::stod(m[3]), std::stod(m[4]));

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 // One track of a 441 Hz square wave swinging between -amplitude and +amplitude.
 inline std::vector<std::int16_t> tone(double seconds, std::int16_t amplitude = 8000)
@@ -53,7 +53,8 @@ inline std::vector<Word> wordsFrom(std::int64_t from, int count)
 {
     std::vector<Word> words;
     for (int i = 0; i < count; ++i)
-        words.push_back(Word::make("w" + std::to_string(i), from + i * kFramesPerSecond / 2, from + (i + 1) * kFramesPerSecond / 2));
+        words.push_back(Word::make("w" + std::to_string(i), from + i * kFramesPerSecond / 2,
+                                   from + (i + 1) * kFramesPerSecond / 2));
     return words;
 }
 
@@ -72,4 +73,4 @@ inline std::vector<std::string> linesOf(const std::string &text)
     return out;
 }
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

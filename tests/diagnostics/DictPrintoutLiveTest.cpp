@@ -29,7 +29,7 @@ TEST(DictPrintoutLive, AKnownEntryFromWordNet)
     EXPECT_EQ(r.status, 0);
     // The same as the captured record gives (its printout is pinned by the converter tests).
     const std::string expected =
-        harkwell::testing::printed(harkwell::dictionary::wordNetMarkup(harkwell::testing::fixture("wn-apposition.txt")));
+        harkwell::test::printed(harkwell::dictionary::wordNetMarkup(harkwell::test::fixture("wn-apposition.txt")));
     EXPECT_EQ(r.out.toStdString(), expected);
     EXPECT_NE(expected, "nothing\n");
 }
@@ -38,7 +38,8 @@ TEST(DictPrintoutLive, AllDictionariesStartWithGcide)
 {
     const Outcome r = dicttest({"--dicttest", "apposition"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.startsWith(QString::fromUtf8("HEAD Apposition | Apˋpo·si´tion\nPOS  _n._\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QString::fromUtf8("HEAD Apposition | Apˋpo·si´tion\nPOS  _n._\n")))
+        << r.out.toStdString();
 }
 
 TEST(DictPrintoutLive, AnInflectedFormIsFoundThroughItsHead)

@@ -29,10 +29,10 @@ TEST(DictPrintout, EveryKindOfLine)
     const DictEntry::Runs runs{{"move ", S::plain}, {"fast", S::bold}};
     const DictEntry entry{"run",
                           {},
-                          {DictEntry::Head{"Run", QString::fromUtf8("rən")}, DictEntry::Head{"RUN", {}}, DictEntry::Pos{{{"verb", S::label}}},
-                           DictEntry::Sense{"2", runs}, DictEntry::Sense{"", runs}, DictEntry::Bullet{runs},
-                           DictEntry::Label{" ORIGIN "}, DictEntry::Phrase{runs}, DictEntry::Text{runs, true},
-                           DictEntry::Text{runs, false}}};
+                          {DictEntry::Head{"Run", QString::fromUtf8("rən")}, DictEntry::Head{"RUN", {}},
+                           DictEntry::Pos{{{"verb", S::label}}}, DictEntry::Sense{"2", runs},
+                           DictEntry::Sense{"", runs}, DictEntry::Bullet{runs}, DictEntry::Label{" ORIGIN "},
+                           DictEntry::Phrase{runs}, DictEntry::Text{runs, true}, DictEntry::Text{runs, false}}};
     EXPECT_EQ(printed(entry), "HEAD run | -\n"
                               "HEAD Run | rən\n"
                               "HEAD RUN | -\n"

@@ -53,7 +53,8 @@ TEST(HandoverScript, AWrongStateIsPrintedAndLaterStepsStartFromIt)
 {
     // Lets a report from any device change the state, even with no disc.
     const HandoverStep lax = [](Handover &machine, const Handover::Event &event) {
-        if (const auto *report = std::get_if<Handover::Report>(&event); report && !std::holds_alternative<Handover::Mac>(machine.state)) {
+        if (const auto *report = std::get_if<Handover::Report>(&event);
+            report && !std::holds_alternative<Handover::Mac>(machine.state)) {
             machine.state = Handover::Device{report->id, report->id, report->playing};
             return Handover::Effects{};
         }

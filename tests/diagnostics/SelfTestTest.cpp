@@ -11,8 +11,8 @@
 namespace harkwell {
 namespace {
 
-using testing::linesOf;
-using testing::tone;
+using test::linesOf;
+using test::tone;
 
 // Each line of the report must match its pattern, and there must be no other line.
 void expectLines(const std::string &report, const std::vector<std::string> &patterns)
@@ -28,7 +28,8 @@ std::optional<DictEntry> fakeDefine(const QString &word)
 {
     if (word != QStringLiteral("values"))
         return std::nullopt;
-    return DictEntry{QStringLiteral("value"), QString::fromUtf8("ˈvalyo͞o"),
+    return DictEntry{QStringLiteral("value"),
+                     QString::fromUtf8("ˈvalyo͞o"),
                      {DictEntry::Head{QStringLiteral("value"), {}}, DictEntry::Pos{}, DictEntry::Sense{}}};
 }
 
@@ -46,11 +47,11 @@ TEST(SelfTest, ReportsEveryLinkOfTheChainOnATenTrackDisc)
 {
     std::vector<std::vector<std::int16_t>> tracks(7, tone(2));
     tracks.insert(tracks.end(), 3, tone(12, 12'345));
-    const auto disc = testing::writeDisc("ten", tracks);
+    const auto disc = test::writeDisc("ten", tracks);
     SelfTestSetup setup = quickSetup(disc);
     const std::int64_t s = 7 * 2 * kFramesPerSecond;
     // More than 24 words at once end the wait; only ten are listed, in seconds from the start track.
-    setup.speech = testing::fakeSession({testing::wordsFrom(s, 20), testing::wordsFrom(s + 10 * kFramesPerSecond, 10)});
+    setup.speech = test::fakeSession({test::wordsFrom(s, 20), test::wordsFrom(s + 10 * kFramesPerSecond, 10)});
     setup.speechWait = std::chrono::seconds(60);
 
     std::ostringstream out;
@@ -95,9 +96,9 @@ std::vector<std::string> headThen(std::vector<std::string> rest)
 TEST_P(SelfTestFailure, PrintsItsLinesAndStatus)
 {
     // The start track is the second and last; it begins 3 s before the end of a 8 s disc.
-    const auto disc = testing::writeDisc("two", {tone(3), tone(5, 777)});
+    const auto disc = test::writeDisc("two", {tone(3), tone(5, 777)});
     SelfTestSetup setup = quickSetup(disc);
-    setup.speech = testing::fakeSession({testing::wordsFrom(3 * kFramesPerSecond, 2)});
+    setup.speech = test::fakeSession({test::wordsFrom(3 * kFramesPerSecond, 2)});
     GetParam().change(setup, disc);
     std::ostringstream out;
     EXPECT_EQ(runSelfTest(setup, out), GetParam().status);
@@ -109,22 +110,29 @@ const std::string kNoCd = "FAIL: no audio CD in the drive";
 INSTANTIATE_TEST_SUITE_P(
     Rows, SelfTestFailure,
     ::testing::Values(
-        FailureCase{"NoDisc", [](SelfTestSetup &s, auto &) { s.mounted = [] { return std::vector<std::filesystem::path>{}; }; }, {kNoCd}, 1},
+        FailureCase{"NoDisc",
+                    [](SelfTestSetup &s, auto &) { s.mounted = [] { return std::vector<std::filesystem::path>{}; }; },
+                    {kNoCd},
+                    1},
         FailureCase{"NoTracks",
                     [](SelfTestSetup &s, auto &) {
-                        const auto empty = testing::tempHome() / "empty-volume";
+                        const auto empty = test::tempHome() / "empty-volume";
                         std::filesystem::create_directories(empty);
                         s.mounted = [empty] { return std::vector<std::filesystem::path>{empty}; };
                     },
-                    {kNoCd}, 1},
-        FailureCase{"NoCache", [](SelfTestSetup &s, auto &) { s.makeCache = [](const DiscVolume &, std::int64_t) { return nullptr; }; },
-                    headThen({"FAIL: no memory"}), 1},
-        FailureCase{"DriveDoesNotDeliver",
-                    [](SelfTestSetup &s, auto &) {
-                        s.makeCache = [](const DiscVolume &volume, std::int64_t) { return DiscAudio::inMemory(volume); };
-                        s.driveWait = std::chrono::milliseconds(300);
-                    },
-                    headThen({"read    0 s of audio from track 2 in \\d+\\.\\d s", "FAIL: the drive did not deliver"}), 1},
+                    {kNoCd},
+                    1},
+        FailureCase{
+            "NoCache",
+            [](SelfTestSetup &s, auto &) { s.makeCache = [](const DiscVolume &, std::int64_t) { return nullptr; }; },
+            headThen({"FAIL: no memory"}), 1},
+        FailureCase{
+            "DriveDoesNotDeliver",
+            [](SelfTestSetup &s, auto &) {
+                s.makeCache = [](const DiscVolume &volume, std::int64_t) { return DiscAudio::inMemory(volume); };
+                s.driveWait = std::chrono::milliseconds(300);
+            },
+            headThen({"read    0 s of audio from track 2 in \\d+\\.\\d s", "FAIL: the drive did not deliver"}), 1},
         // The whole disc reachable from the start track is less than 30 s: the wait is for
         // those seconds only (the default two-minute limit would show a drive failure).
         FailureCase{"ShortDiscWaitsForWhatIsLeft", [](SelfTestSetup &, auto &) {},
@@ -134,10 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "          0\\.50\u2013  1\\.00  w1", "dict    values -> value \\| ˈvalyo͞o \\| 3 lines",
                               "dict    continuum -> nothing", "dict    Therapy's -> nothing", "library .*"}),
                     0},
-        FailureCase{"NoWords",
-                    [](SelfTestSetup &s, auto &) {
-                        s.speech = &testing::sessionWithoutModels;
-                    },
+        FailureCase{"NoWords", [](SelfTestSetup &s, auto &) { s.speech = &test::sessionWithoutModels; },
                     headThen({"read    5 s of audio from track 2 in \\d+\\.\\d s", "peak    777 of .*",
                               "speech  0 words in \\d+\\.\\d s  status: Sentence display is not available for this "
                               "language on this Mac\\.",
@@ -154,15 +159,16 @@ TEST(SelfTestPeak, LargestMagnitudeInTheWindow)
         int peak;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 0, 0}, 0, 2, 0},                      // digital silence
-        {{5, -32'768, 100, 0}, 0, 2, 32'767},         // the most negative sample counts as the largest positive one
-        {{9, -7, 20'000, 3}, 0, 1, 9},                // the window ends before the loud frame
-        {{30'000, 0, 12, -13}, 1, 1'000'000, 13},     // a window past the end of the disc stops there
+        {{0, 0, 0, 0}, 0, 2, 0},                  // digital silence
+        {{5, -32'768, 100, 0}, 0, 2, 32'767},     // the most negative sample counts as the largest positive one
+        {{9, -7, 20'000, 3}, 0, 1, 9},            // the window ends before the loud frame
+        {{30'000, 0, 12, -13}, 1, 1'000'000, 13}, // a window past the end of the disc stops there
     };
     for (const Case &c : cases) {
         DiscVolume volume;
         volume.url = "/peak";
-        volume.tracks.push_back(TrackInfo{1, "", "/peak/1", 0, static_cast<std::int64_t>(c.samples.size() * 2), 0, false});
+        volume.tracks.push_back(
+            TrackInfo{1, "", "/peak/1", 0, static_cast<std::int64_t>(c.samples.size() * 2), 0, false});
         const auto audio = DiscAudio::inMemory(volume);
         audio->storeChunk(0, c.samples.data());
         EXPECT_EQ(peak(*audio, c.from, c.count), c.peak) << c.from << "+" << c.count;

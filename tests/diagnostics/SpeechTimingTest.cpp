@@ -10,8 +10,8 @@
 namespace harkwell {
 namespace {
 
-using testing::linesOf;
-using testing::tone;
+using test::linesOf;
+using test::tone;
 
 SpeechTestSetup quickSetup(const std::filesystem::path &disc)
 {
@@ -34,9 +34,9 @@ class SpeechTimingRow : public ::testing::TestWithParam<RowCase> {};
 TEST_P(SpeechTimingRow, PrintsItsLinesAndStatus)
 {
     // Two tracks: the run starts at the second, 3 s into a disc of 8 s.
-    const auto disc = testing::writeDisc("two", {tone(3), tone(5)});
+    const auto disc = test::writeDisc("two", {tone(3), tone(5)});
     SpeechTestSetup setup = quickSetup(disc);
-    setup.speech = testing::fakeSession({testing::wordsFrom(3 * kFramesPerSecond, 2)});
+    setup.speech = test::fakeSession({test::wordsFrom(3 * kFramesPerSecond, 2)});
     GetParam().change(setup);
     std::ostringstream out;
     EXPECT_EQ(runSpeechTest(setup, out), GetParam().status);
@@ -50,21 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, SpeechTimingRow,
     ::testing::Values(
         // The disc has less than 45 s from its start track: the wait is for what is left of it.
-        RowCase{"Runs", [](SpeechTestSetup &) {},
-                {" +\\d+\\.\\d status ok", " +\\d+\\.\\d  words  2 covering   0\\.0\u2013  1\\.0 s"}, 0},
-        RowCase{"NoDisc", [](SpeechTestSetup &s) { s.mounted = [] { return std::vector<std::filesystem::path>{}; }; },
-                {"FAIL: no disc"}, 1},
-        RowCase{"NoCache", [](SpeechTestSetup &s) { s.makeCache = [](const DiscVolume &, std::int64_t) { return nullptr; }; },
-                {}, 1},
+        RowCase{"Runs",
+                [](SpeechTestSetup &) {},
+                {" +\\d+\\.\\d status ok", " +\\d+\\.\\d  words  2 covering   0\\.0\u2013  1\\.0 s"},
+                0},
+        RowCase{"NoDisc",
+                [](SpeechTestSetup &s) { s.mounted = [] { return std::vector<std::filesystem::path>{}; }; },
+                {"FAIL: no disc"},
+                1},
+        RowCase{"NoCache",
+                [](SpeechTestSetup &s) { s.makeCache = [](const DiscVolume &, std::int64_t) { return nullptr; }; },
+                {},
+                1},
         RowCase{"DriveDoesNotDeliver",
                 [](SpeechTestSetup &s) {
                     s.makeCache = [](const DiscVolume &volume, std::int64_t) { return DiscAudio::inMemory(volume); };
                     s.cacheWait = std::chrono::milliseconds(300);
                 },
-                {"FAIL: the drive did not deliver"}, 1},
+                {"FAIL: the drive did not deliver"},
+                1},
         RowCase{"SessionCannotStart",
                 [](SpeechTestSetup &s) {
-                    s.speech = &testing::sessionWithoutModels;
+                    s.speech = &test::sessionWithoutModels;
                     s.length = std::chrono::seconds(30); // the failure ends the run early
                 },
                 {" +\\d+\\.\\d status Sentence display is not available for this language on this Mac\\.",
@@ -77,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                         run.onStatus("Sentence display could not start.");
                     };
                 },
-                {" +\\d+\\.\\d status ok", " +\\d+\\.\\d status Sentence display could not start\\."}, 0}),
+                {" +\\d+\\.\\d status ok", " +\\d+\\.\\d status Sentence display could not start\\."},
+                0}),
     [](const auto &info) { return info.param.name; });
 
 // What a session was given, seen from inside it.
@@ -95,8 +103,9 @@ TEST(SpeechTiming, StartsAtTheFourthTrackBehindAPlayheadMovingInRealTime)
         int startTrack; // 0-based
     };
     for (const Case c : {Case{2, 1}, Case{6, 3}}) {
-        const auto disc = testing::writeDisc("tracks" + std::to_string(c.tracks),
-                                             std::vector<std::vector<std::int16_t>>(static_cast<std::size_t>(c.tracks), tone(2)));
+        const auto disc =
+            test::writeDisc("tracks" + std::to_string(c.tracks),
+                            std::vector<std::vector<std::int16_t>>(static_cast<std::size_t>(c.tracks), tone(2)));
         SpeechTestSetup setup = quickSetup(disc);
         setup.length = std::chrono::seconds(3);
         const auto seen = std::make_shared<Seen>();

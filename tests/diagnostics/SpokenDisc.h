@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 struct SpokenDisc {
     std::filesystem::path folder;
@@ -32,4 +32,4 @@ inline SpokenDisc writeSpokenDisc(const std::filesystem::path &dir)
     return SpokenDisc{fixtures::writeTwinDisc(dir, tracks).folder, clips.clips.front().words};
 }
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 using SampleOf = std::function<std::pair<std::int16_t, std::int16_t>(std::int64_t frame)>;
 
@@ -47,4 +47,4 @@ inline std::pair<std::int16_t, std::int16_t> rampSample(std::int64_t frame)
     return {value, static_cast<std::int16_t>(-value)};
 }
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

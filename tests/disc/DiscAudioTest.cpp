@@ -36,10 +36,10 @@ struct FakeSource {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::int64_t> chunksRead;
-    std::vector<bool> outcomes;      // successive reads: false fails; past the end all succeed
+    std::vector<bool> outcomes; // successive reads: false fails; past the end all succeed
     std::size_t reads = 0;
-    std::int64_t failFrom = -1;      // every read of this chunk or later fails
-    std::int64_t holdChunk = -1;     // a read of this chunk waits until released
+    std::int64_t failFrom = -1;  // every read of this chunk or later fails
+    std::int64_t holdChunk = -1; // a read of this chunk waits until released
     bool holding = false;
     int opened = 0;
     int active = 0;
@@ -55,7 +55,8 @@ struct FakeSource {
 
 class FakeReader final : public cdda::ByteReader {
 public:
-    FakeReader(std::shared_ptr<FakeSource> source, TrackInfo track) : source_(std::move(source)), track_(std::move(track))
+    FakeReader(std::shared_ptr<FakeSource> source, TrackInfo track)
+        : source_(std::move(source)), track_(std::move(track))
     {
         const std::lock_guard lock(source_->mutex);
         ++source_->opened;
@@ -96,13 +97,15 @@ private:
     TrackInfo track_;
 };
 
-DiscVolume volumeOf(const std::filesystem::path &url, std::vector<std::pair<std::int64_t, bool>> tracks, const std::string &id = "0123456789abcdef0123")
+DiscVolume volumeOf(const std::filesystem::path &url, std::vector<std::pair<std::int64_t, bool>> tracks,
+                    const std::string &id = "0123456789abcdef0123")
 {
     DiscVolume volume{url, id, "Test", {}};
     std::int64_t start = 0;
     int number = 1;
     for (const auto &[bytes, little] : tracks) {
-        volume.tracks.push_back(TrackInfo{number, "Track " + std::to_string(number), url / (std::to_string(number) + ".aiff"), 54, bytes, start, little});
+        volume.tracks.push_back(TrackInfo{number, "Track " + std::to_string(number),
+                                          url / (std::to_string(number) + ".aiff"), 54, bytes, start, little});
         start += bytes;
         ++number;
     }
@@ -111,7 +114,7 @@ DiscVolume volumeOf(const std::filesystem::path &url, std::vector<std::pair<std:
 
 class CacheTest : public ::testing::Test {
 protected:
-    std::filesystem::path root_ = testing::tempHome() / ("cache-" + std::to_string(counter_++));
+    std::filesystem::path root_ = test::tempHome() / ("cache-" + std::to_string(counter_++));
     std::filesystem::path cacheDir_ = root_ / "cache";
     std::filesystem::path volumeDir_ = root_ / "volume";
     std::shared_ptr<FakeSource> source_ = std::make_shared<FakeSource>();
@@ -133,7 +136,9 @@ protected:
             const std::lock_guard lock(sleepMutex_);
             sleeps_.push_back(static_cast<int>(wait.count()));
         };
-        env.open = [source = source_](const DiscVolume &, const TrackInfo &track) { return std::make_unique<FakeReader>(source, track); };
+        env.open = [source = source_](const DiscVolume &, const TrackInfo &track) {
+            return std::make_unique<FakeReader>(source, track);
+        };
         return env;
     }
 
@@ -176,20 +181,18 @@ TEST(CacheRanges, MarksDecideWhatIsFilledAndHowFarAhead)
 
     const std::int64_t last = audio->totalFrames() - 1;
     const std::vector<std::tuple<std::int64_t, std::int64_t, bool>> ranges = {
-        {0, 0, false},                  // an empty range
-        {-1, 2, false},
-        {44'099, 2, true},              // frames 44,099 and 44,100 need chunks 0 and 1
-        {44'099, 88'201, true},         // ends on the last frame of chunk 2
-        {44'099, 88'202, false},        // reaches chunk 3
-        {3 * 44'100, 1, false},
-        {last, 1, true},
-        {last, 2, false},               // one frame past the end
+        {0, 0, false},                                                // an empty range
+        {-1, 2, false},          {44'099, 2, true},                   // frames 44,099 and 44,100 need chunks 0 and 1
+        {44'099, 88'201, true},                                       // ends on the last frame of chunk 2
+        {44'099, 88'202, false},                                      // reaches chunk 3
+        {3 * 44'100, 1, false},  {last, 1, true},   {last, 2, false}, // one frame past the end
         {0, 3 * 44'100, true},
     };
     for (const auto &[frame, count, expected] : ranges)
         EXPECT_EQ(audio->isFilled(frame, count), expected) << frame << " + " << count;
 
-    const std::vector<std::pair<std::int64_t, std::int64_t>> ahead = {{0, 3}, {44'100 + 5, 2}, {3 * 44'100, 0}, {5 * 44'100, 1}, {last, 1}, {last + 1'000'000, 1}, {-5, 3}};
+    const std::vector<std::pair<std::int64_t, std::int64_t>> ahead = {
+        {0, 3}, {44'100 + 5, 2}, {3 * 44'100, 0}, {5 * 44'100, 1}, {last, 1}, {last + 1'000'000, 1}, {-5, 3}};
     for (const auto &[frame, seconds] : ahead)
         EXPECT_EQ(audio->secondsAhead(frame), seconds) << frame;
 }
@@ -274,7 +277,8 @@ TEST_F(CacheTest, BacksOffLongerAfterEachFailureInARow)
             source_->reads = 0;
         }
         sleeps_.clear();
-        const auto audio = DiscAudio::create(volumeOf(volumeDir_, {{3 * kChunkBytes, true}}, "backoff" + std::to_string(n++)), 0, environment());
+        const auto audio = DiscAudio::create(
+            volumeOf(volumeDir_, {{3 * kChunkBytes, true}}, "backoff" + std::to_string(n++)), 0, environment());
         ASSERT_TRUE(waitUntil([&] { return filled(*audio) && !audio->isReading(); }));
         EXPECT_EQ(sleeps_, c.sleeps);
         EXPECT_FALSE(audio->trouble.load());
@@ -383,7 +387,8 @@ TEST_F(CacheTest, ASampleFileOfTheWrongSizeStartsAgain)
     const auto audio = DiscAudio::create(volume, 0, environment());
     EXPECT_EQ(audio->filledCount.load(), 0);
     EXPECT_EQ(fileBytes(cacheDir_ / (volume.id + ".map")), (std::vector<std::uint8_t>{0, 0, 0}));
-    EXPECT_EQ(std::filesystem::file_size(cacheDir_ / (volume.id + ".pcm")), static_cast<std::uintmax_t>(volume.totalBytes()));
+    EXPECT_EQ(std::filesystem::file_size(cacheDir_ / (volume.id + ".pcm")),
+              static_cast<std::uintmax_t>(volume.totalBytes()));
     source_->release();
     ASSERT_TRUE(waitUntil([&] { return filled(*audio); }));
 }
@@ -413,7 +418,7 @@ TEST_F(CacheTest, ExpiredCacheFilesGoWhenAnyDiscLoads)
     const auto audio = DiscAudio::create(volumeOf(volumeDir_, {{4, true}}, "ffffffffffffffffffff"), 0, env);
     ASSERT_TRUE(audio);
     const std::vector<std::pair<const char *, bool>> expected = {
-        {"old.map", false}, {"old.pcm", false}, {"edge.map", true}, {"edge.pcm", true},   {"young.map", true},
+        {"old.map", false},  {"old.pcm", false},    {"edge.map", true},   {"edge.pcm", true},  {"young.map", true},
         {"young.pcm", true}, {"orphan.pcm", false}, {"lonely.map", true}, {"other.txt", true},
     };
     for (const auto &[name, kept] : expected)

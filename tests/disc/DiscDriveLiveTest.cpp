@@ -27,7 +27,7 @@ TEST(Drive, AnAudioCdOpensAndItsFirstSecondsFill)
     EXPECT_TRUE(disc::sourcePresent(*volume));
 
     DiscAudioEnvironment env;
-    env.cacheDir = testing::tempHome() / "drive-cache";
+    env.cacheDir = test::tempHome() / "drive-cache";
     std::filesystem::create_directories(env.cacheDir);
     const auto audio = DiscAudio::create(*volume, 0, env);
     ASSERT_TRUE(audio);

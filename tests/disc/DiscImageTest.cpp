@@ -36,7 +36,7 @@ TEST(DiscImage, AnImageAndAFolderOfTheSameAudioGiveOneDisc)
     const auto first = fixtures::spokenAudio("Good morning. Today we read the first chapter aloud.");
     const auto second = fixtures::spokenAudio("The second track is a little shorter.");
     ASSERT_FALSE(first.empty()) << "espeak-ng and sox make the spoken fixtures";
-    const auto dir = testing::tempHome() / "twin";
+    const auto dir = test::tempHome() / "twin";
     const auto twin = fixtures::writeTwinDisc(dir, {first, second});
 
     const auto folder = DiscVolume::open(twin.folder);
@@ -60,7 +60,7 @@ TEST(DiscImage, AnImageAndAFolderOfTheSameAudioGiveOneDisc)
 
 TEST(DiscImage, AnImageWithoutAudioIsNoVolume)
 {
-    const auto dir = testing::tempHome() / "not-audio";
+    const auto dir = test::tempHome() / "not-audio";
     fixtures::writeFile(dir / "data.bin", std::string(2352 * 20, '\0'));
     fixtures::writeFile(dir / "data.cue", "FILE \"data.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
     fixtures::writeFile(dir / "broken.cue", "this is not a cue sheet\n");

@@ -33,12 +33,14 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         if (message.member() == QLatin1String("Get") && message.path().endsWith(QLatin1String("/block_devices/sr0"))) {
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(kDrivePath))))));
+            connection.send(message.createReply(
+                QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(kDrivePath))))));
             return true;
         }
         if (message.member() == QLatin1String("Eject") && message.path() == kDrivePath) {
             if (refuse) {
-                connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.UDisks2.Error.Failed"), QStringLiteral("busy")));
+                connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.UDisks2.Error.Failed"),
+                                                         QStringLiteral("busy")));
                 return true;
             }
             ejected << message.path();
@@ -77,7 +79,7 @@ struct ScriptedDrives {
 class DiscMonitorTest : public ::testing::Test {
 protected:
     std::shared_ptr<ScriptedDrives> script_ = std::make_shared<ScriptedDrives>();
-    std::filesystem::path listedDir_ = testing::tempHome() / ("listed-" + std::to_string(counter_++));
+    std::filesystem::path listedDir_ = test::tempHome() / ("listed-" + std::to_string(counter_++));
     static inline int counter_ = 0;
 
     DiscMonitor::Sources sources()
@@ -138,11 +140,13 @@ TEST_F(DiscMonitorTest, UDisksReportsMediaChangesAndEjects)
     if (!service.isConnected())
         GTEST_SKIP() << "needs the test harness's session bus";
     FakeUDisks fake;
-    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/UDisks2"), &fake, QDBusConnection::SubPath));
+    ASSERT_TRUE(
+        service.registerVirtualObject(QStringLiteral("/org/freedesktop/UDisks2"), &fake, QDBusConnection::SubPath));
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.UDisks2")));
 
     {
-        DiscMonitor monitor(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("monitor")), sources());
+        DiscMonitor monitor(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("monitor")),
+                            sources());
         QSignalSpy arrived(&monitor, &DiscMonitor::arrived);
         monitor.start();
         ASSERT_TRUE(monitor.usesUDisks());
@@ -151,8 +155,10 @@ TEST_F(DiscMonitorTest, UDisksReportsMediaChangesAndEjects)
 
         // With UDisks2 the drives are probed on its news, not on the poll.
         script_->set({"/dev/sr0"});
-        auto changed = QDBusMessage::createSignal(kDrivePath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
-        changed << QStringLiteral("org.freedesktop.UDisks2.Drive") << QVariantMap{{QStringLiteral("MediaAvailable"), true}} << QStringList();
+        auto changed = QDBusMessage::createSignal(kDrivePath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                  QStringLiteral("PropertiesChanged"));
+        changed << QStringLiteral("org.freedesktop.UDisks2.Drive")
+                << QVariantMap{{QStringLiteral("MediaAvailable"), true}} << QStringList();
         ASSERT_TRUE(service.send(changed));
         // The poll never probes drives while UDisks2 is there, so only its news can bring this.
         ASSERT_TRUE(spinUntil([&] { return arrived.count() == 1; }));

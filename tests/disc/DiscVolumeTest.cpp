@@ -26,7 +26,8 @@ std::vector<std::int16_t> ramp(std::size_t count)
 std::optional<disc::AiffData> parse(const std::string &file)
 {
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(file.data());
-    return disc::parseAiff(std::span(bytes, std::min(file.size(), disc::kHeaderBytes)), static_cast<std::int64_t>(file.size()));
+    return disc::parseAiff(std::span(bytes, std::min(file.size(), disc::kHeaderBytes)),
+                           static_cast<std::int64_t>(file.size()));
 }
 
 std::string withBe32(std::string file, std::size_t at, std::uint32_t value)
@@ -59,34 +60,41 @@ TEST(TrackHeader, FindsTheSoundDataOrRejectsTheFile)
     };
     const std::vector<HeaderCase> cases = {
         {"plain AIFF", fixtures::aiffFile(samples), disc::AiffData{54, 80, false}},
-        {"AIFF-C sowt is little-endian", fixtures::aiffFile(samples, layout([](auto &l) { l.form = AiffForm::AifcSowt; })), disc::AiffData{60, 80, true}},
-        {"AIFF-C NONE is big-endian", fixtures::aiffFile(samples, layout([](auto &l) { l.form = AiffForm::AifcNone; })), disc::AiffData{74, 80, false}},
-        {"FVER and an odd-sized chunk are walked over",
-         fixtures::aiffFile(samples, layout([](auto &l) {
-             l.form = AiffForm::AifcNone;
-             l.fver = true;
-             l.oddChunk = 5;
-         })),
+        {"AIFF-C sowt is little-endian",
+         fixtures::aiffFile(samples, layout([](auto &l) { l.form = AiffForm::AifcSowt; })),
+         disc::AiffData{60, 80, true}},
+        {"AIFF-C NONE is big-endian", fixtures::aiffFile(samples, layout([](auto &l) { l.form = AiffForm::AifcNone; })),
+         disc::AiffData{74, 80, false}},
+        {"FVER and an odd-sized chunk are walked over", fixtures::aiffFile(samples, layout([](auto &l) {
+                                                                               l.form = AiffForm::AifcNone;
+                                                                               l.fver = true;
+                                                                               l.oddChunk = 5;
+                                                                           })),
          disc::AiffData{100, 80, false}},
-        {"SSND at byte 496 is found", fixtures::aiffFile(samples, layout([](auto &l) { l.ssndAt = 496; })), disc::AiffData{512, 80, false}},
-        {"SSND at byte 500 is out of reach", fixtures::aiffFile(samples, layout([](auto &l) { l.ssndAt = 500; })), std::nullopt},
+        {"SSND at byte 496 is found", fixtures::aiffFile(samples, layout([](auto &l) { l.ssndAt = 496; })),
+         disc::AiffData{512, 80, false}},
+        {"SSND at byte 500 is out of reach", fixtures::aiffFile(samples, layout([](auto &l) { l.ssndAt = 500; })),
+         std::nullopt},
         {"one channel", fixtures::aiffFile(samples, layout([](auto &l) { l.channels = 1; })), std::nullopt},
         {"8-bit samples", fixtures::aiffFile(samples, layout([](auto &l) { l.bits = 8; })), std::nullopt},
         {"COMM after SSND", fixtures::aiffFile(samples, layout([](auto &l) { l.commAfterSsnd = true; })), std::nullopt},
-        {"SSND offset skips bytes", fixtures::aiffFile(samples, layout([](auto &l) { l.ssndOffset = 8; })), disc::AiffData{62, 80, false}},
+        {"SSND offset skips bytes", fixtures::aiffFile(samples, layout([](auto &l) { l.ssndOffset = 8; })),
+         disc::AiffData{62, 80, false}},
         {"SSND claims more than the file: cut to the file's end, whole frames",
          fixtures::aiffFile(samples, layout([](auto &l) {
-             l.ssndSizeExtra = 1000;
-             l.trailing = 30;
-         })),
+                                l.ssndSizeExtra = 1000;
+                                l.trailing = 30;
+                            })),
          disc::AiffData{54, 116, false}},
         {"6 sound bytes give 4", fixtures::aiffFile(ramp(3)), disc::AiffData{54, 4, false}},
-        {"3 sound bytes are too few", fixtures::aiffFile(ramp(3), layout([](auto &l) { l.ssndSizeExtra = -3; })), std::nullopt},
+        {"3 sound bytes are too few", fixtures::aiffFile(ramp(3), layout([](auto &l) { l.ssndSizeExtra = -3; })),
+         std::nullopt},
         {"not FORM", "RIFF" + fixtures::aiffFile(samples).substr(4), std::nullopt},
         {"fewer than 54 bytes", fixtures::aiffFile(samples).substr(0, 53), std::nullopt},
         // Hostile sizes: a chunk of 4 GiB ends the walk, and a huge SSND offset or size never
         // gives a count beyond the file.
-        {"chunk size 0xFFFFFFFF before SSND", withBe32(fixtures::aiffFile(samples, layout([](auto &l) { l.oddChunk = 4; })), 16, 0xFFFFFFFFu), std::nullopt},
+        {"chunk size 0xFFFFFFFF before SSND",
+         withBe32(fixtures::aiffFile(samples, layout([](auto &l) { l.oddChunk = 4; })), 16, 0xFFFFFFFFu), std::nullopt},
         {"SSND offset 0xFFFFFFF0", withBe32(fixtures::aiffFile(samples), 46, 0xFFFFFFF0u), std::nullopt},
         {"SSND size 0xFFFFFFFF", withBe32(fixtures::aiffFile(samples), 42, 0xFFFFFFFFu), disc::AiffData{54, 80, false}},
     };
@@ -126,7 +134,7 @@ TEST(TrackNames, TitleRule)
 
 class FolderVolume : public ::testing::Test {
 protected:
-    std::filesystem::path dir_ = testing::tempHome() / ("folder-" + std::to_string(counter_++)) / "My Lecture";
+    std::filesystem::path dir_ = test::tempHome() / ("folder-" + std::to_string(counter_++)) / "My Lecture";
     static inline int counter_ = 0;
 
     void write(const std::string &name, const std::string &bytes) { fixtures::writeFile(dir_ / name, bytes); }
@@ -134,8 +142,8 @@ protected:
 
 TEST_F(FolderVolume, KeepsNumberedTrackFilesInNumberOrder)
 {
-    write("2 b.aiff", fixtures::aiffFile(ramp(6)));  // 12 bytes
-    write("1 a.AIF", fixtures::aiffFile(ramp(4)));   // 8 bytes
+    write("2 b.aiff", fixtures::aiffFile(ramp(6))); // 12 bytes
+    write("1 a.AIF", fixtures::aiffFile(ramp(4)));  // 8 bytes
     write("notes.txt", "2 hello");
     write("x.aifc", fixtures::aiffFile(ramp(4)));
     write("3 broken.aiff", "FORM and nothing else of use in this file at all, no chunks...");
@@ -192,7 +200,9 @@ TEST(DiscId, TheExampleTablesOfContents)
             const auto toc = cdda::parsePropertyList(cdda::writePropertyList(fixtures::tocPlist(sessions), encoding));
             ASSERT_TRUE(toc);
             const auto parts = disc::tocParts(*toc);
-            EXPECT_EQ(std::accumulate(std::next(parts.begin()), parts.end(), parts.front(), [](auto a, auto b) { return a + "," + b; }), text);
+            EXPECT_EQ(std::accumulate(std::next(parts.begin()), parts.end(), parts.front(),
+                                      [](auto a, auto b) { return a + "," + b; }),
+                      text);
             EXPECT_EQ(disc::discIdOf(parts), id) << text;
         }
     }
@@ -208,9 +218,21 @@ TEST_F(FolderVolume, IdFromByteCountsWhenTheTableOfContentsGivesNothing)
     const std::vector<std::pair<const char *, std::string>> tables = {
         {"none", ""},
         {"not a property list", "garbage"},
-        {"no integers", cdda::writePropertyList(cdda::Plist::ofDictionary({{"Sessions", cdda::Plist::ofArray({cdda::Plist::ofDictionary({{"Track Array", cdda::Plist::ofArray({cdda::Plist::ofDictionary({{"Start Block", text("0")}})})}, {"Leadout Block", text("9")}})})}}), cdda::PlistEncoding::Xml)},
-        {"sessions not all dictionaries", cdda::writePropertyList(cdda::Plist::ofDictionary({{"Sessions", cdda::Plist::ofArray({fixtures::tocPlist({{{0}, 10}}).find("Sessions")->items[0], text("x")})}}), cdda::PlistEncoding::Binary)},
-        {"top level an array", cdda::writePropertyList(cdda::Plist::ofArray({fixtures::tocPlist({{{0}, 10}})}), cdda::PlistEncoding::Xml)},
+        {"no integers",
+         cdda::writePropertyList(cdda::Plist::ofDictionary(
+                                     {{"Sessions", cdda::Plist::ofArray({cdda::Plist::ofDictionary(
+                                                       {{"Track Array", cdda::Plist::ofArray({cdda::Plist::ofDictionary(
+                                                                            {{"Start Block", text("0")}})})},
+                                                        {"Leadout Block", text("9")}})})}}),
+                                 cdda::PlistEncoding::Xml)},
+        {"sessions not all dictionaries",
+         cdda::writePropertyList(
+             cdda::Plist::ofDictionary(
+                 {{"Sessions",
+                   cdda::Plist::ofArray({fixtures::tocPlist({{{0}, 10}}).find("Sessions")->items[0], text("x")})}}),
+             cdda::PlistEncoding::Binary)},
+        {"top level an array",
+         cdda::writePropertyList(cdda::Plist::ofArray({fixtures::tocPlist({{{0}, 10}})}), cdda::PlistEncoding::Xml)},
     };
     for (const auto &[name, bytes] : tables) {
         std::filesystem::remove(dir_ / ".TOC.plist");
@@ -221,12 +243,14 @@ TEST_F(FolderVolume, IdFromByteCountsWhenTheTableOfContentsGivesNothing)
         EXPECT_EQ(volume->id, "48d302497bcfad852968") << name;
     }
 
-    write(".TOC.plist", cdda::writePropertyList(fixtures::tocPlist({{{0, 15000, 30000}, 45000}}), cdda::PlistEncoding::Binary));
+    write(".TOC.plist",
+          cdda::writePropertyList(fixtures::tocPlist({{{0, 15000, 30000}, 45000}}), cdda::PlistEncoding::Binary));
     const auto volume = DiscVolume::open(dir_);
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->id, "399aaf0ddc71f533535b");
     EXPECT_EQ(volume->id.size(), 20u);
-    EXPECT_TRUE(std::all_of(volume->id.begin(), volume->id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }));
+    EXPECT_TRUE(std::all_of(volume->id.begin(), volume->id.end(),
+                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }));
 }
 
 TEST(SectorLayout, TracksAndIdPartsFromADrivesTableOfContents)
@@ -239,12 +263,18 @@ TEST(SectorLayout, TracksAndIdPartsFromADrivesTableOfContents)
         std::vector<std::pair<std::int64_t, std::int64_t>> tracks; // data offset, byte count
     };
     const std::vector<Case> cases = {
-        {"audio only", {{{1, 0, true}, {2, 15000, true}, {3, 30000, true}}, 45000}, {"0", "15000", "30000", "L45000"}, {{0, 15000 * 2352}, {15000 * 2352, 15000 * 2352}, {30000 * 2352, 15000 * 2352}}},
+        {"audio only",
+         {{{1, 0, true}, {2, 15000, true}, {3, 30000, true}}, 45000},
+         {"0", "15000", "30000", "L45000"},
+         {{0, 15000 * 2352}, {15000 * 2352, 15000 * 2352}, {30000 * 2352, 15000 * 2352}}},
         {"CD-Extra: the audio session ends 11,400 sectors before the data track",
          {{{1, 0, true}, {2, 15000, true}, {3, 41400, false}}, 60000},
          {"0", "15000", "L30000", "41400", "L60000"},
          {{0, 15000 * 2352}, {15000 * 2352, 15000 * 2352}}},
-        {"data first (mixed mode): the data track is left out", {{{1, 0, false}, {2, 20000, true}}, 30000}, {"0", "20000", "L30000"}, {{20000 * 2352, 10000 * 2352}}},
+        {"data first (mixed mode): the data track is left out",
+         {{{1, 0, false}, {2, 20000, true}}, 30000},
+         {"0", "20000", "L30000"},
+         {{20000 * 2352, 10000 * 2352}}},
     };
     for (const auto &c : cases) {
         const auto layout = disc::sectorLayout(c.toc, source);
@@ -265,10 +295,11 @@ TEST(SectorLayout, TracksAndIdPartsFromADrivesTableOfContents)
 
 TEST(MountedVolumes, ListedFoldersAndImagesWhileTheyExist)
 {
-    const auto base = testing::tempHome() / "listed";
+    const auto base = test::tempHome() / "listed";
     std::filesystem::create_directories(base / "one");
     fixtures::writeFile(base / "disc.cue", "");
-    const std::string list = (base / "one").string() + "::" + (base / "gone").string() + ":" + (base / "disc.cue").string();
+    const std::string list =
+        (base / "one").string() + "::" + (base / "gone").string() + ":" + (base / "disc.cue").string();
     setenv("HARKWELL_VOLUMES", list.c_str(), 1);
     const auto listed = DiscVolume::mounted();
     unsetenv("HARKWELL_VOLUMES");

@@ -17,7 +17,7 @@ namespace harkwell {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::waitFor;
+using test::waitFor;
 
 constexpr std::int64_t kDiscFrames = 30 * kFramesPerSecond;
 constexpr double kLeftHz = 441.0;  // 100 frames a cycle
@@ -75,15 +75,15 @@ TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
 {
     // A sink of its own, so that tests switching the default sink do not move this stream.
     setenv("PULSE_SINK", "harkwell_play", 1);
-    const auto recording = harkwell::testing::tempHome() / "monitor.raw";
+    const auto recording = harkwell::test::tempHome() / "monitor.raw";
     QProcess recorder;
     recorder.setStandardOutputFile(QString::fromStdString(recording.string()));
-    recorder.start("parec", {"-d", "harkwell_play.monitor", "--raw", "--format=s16le", "--rate=44100",
-                             "--channels=2", "--latency-msec=50"});
+    recorder.start("parec", {"-d", "harkwell_play.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                             "--latency-msec=50"});
     ASSERT_TRUE(recorder.waitForStarted(10'000));
 
     Player player(audio::makeDefaultOutput());
-    player.load(testing::cachedDisc(kDiscFrames, tone), 0);
+    player.load(test::cachedDisc(kDiscFrames, tone), 0);
     ASSERT_TRUE(player.play());
     auto &state = player.state();
 
@@ -95,7 +95,8 @@ TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
     waitFor([&] { return std::chrono::steady_clock::now() - from > 4s; }, 10s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     const double rate = static_cast<double>(state.frame - firstFrame) / seconds;
-    EXPECT_NEAR(rate, kFramesPerSecond, 0.2 * kFramesPerSecond) << "from frame " << firstFrame << " over " << seconds << " s";
+    EXPECT_NEAR(rate, kFramesPerSecond, 0.2 * kFramesPerSecond)
+        << "from frame " << firstFrame << " over " << seconds << " s";
     EXPECT_TRUE(state.playing);
     EXPECT_FALSE(state.starving);
 
@@ -124,9 +125,9 @@ TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
 // server is left it shows itself paused and says so, rather than "playing" in silence.
 TEST(PlayerLive, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
 {
-    const QString home = QString::fromStdString(harkwell::testing::tempHome().string());
-    testing::PrivateSoundServer first(home + "/first");
-    testing::PrivateSoundServer second(home + "/second");
+    const QString home = QString::fromStdString(harkwell::test::tempHome().string());
+    test::PrivateSoundServer first(home + "/first");
+    test::PrivateSoundServer second(home + "/second");
     ASSERT_TRUE(first.running());
     ASSERT_TRUE(second.running());
     // libpulse tries the servers in this order, for the first stream and again on restart.
@@ -135,7 +136,7 @@ TEST(PlayerLive, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
     Player player(audio::makeDefaultOutput());
     int lost = 0;
     player.setOutputLostHandler([&] { ++lost; });
-    player.load(testing::cachedDisc(kDiscFrames, tone), 0);
+    player.load(test::cachedDisc(kDiscFrames, tone), 0);
     ASSERT_TRUE(player.play());
     auto &state = player.state();
     ASSERT_TRUE(waitFor([&] { return state.frame > kFramesPerSecond; }, 15s));

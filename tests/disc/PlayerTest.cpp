@@ -10,8 +10,8 @@ namespace harkwell {
 namespace {
 
 using audio::FakeAudioOutput;
-using testing::cachedDisc;
-using testing::rampSample;
+using test::cachedDisc;
+using test::rampSample;
 
 constexpr std::int64_t kTotal = 3 * kChunkFrames;
 

@@ -9,11 +9,11 @@
 namespace harkwell {
 namespace {
 
-using testing::cachedDisc;
-using testing::rampSample;
+using test::cachedDisc;
+using test::rampSample;
 
 constexpr std::int64_t kTotal = 2 * kChunkFrames + 1'000; // three chunks, the last one short
-constexpr std::int64_t kUntouched = -7;                     // a wanted frame no render sets
+constexpr std::int64_t kUntouched = -7;                   // a wanted frame no render sets
 
 struct Buffers {
     explicit Buffers(std::size_t frames) : left(frames, 9.0f), right(frames, 9.0f) {}
@@ -37,17 +37,53 @@ TEST(Render, Cases)
         std::int64_t wanted;
     } cases[] = {
         {"plays and advances", 1'000, true, {0, 1, 2}, 512, false, 1'512, 512, false, false, 1'000},
-        {"crosses into the next chunk", kChunkFrames - 100, true, {0, 1}, 512, false, kChunkFrames + 412, 512, false,
-         false, kChunkFrames - 100},
-        {"end of the disc inside the buffer", kTotal - 100, true, {2}, 512, false, kTotal, 100, false, false,
+        {"crosses into the next chunk",
+         kChunkFrames - 100,
+         true,
+         {0, 1},
+         512,
+         false,
+         kChunkFrames + 412,
+         512,
+         false,
+         false,
+         kChunkFrames - 100},
+        {"end of the disc inside the buffer",
+         kTotal - 100,
+         true,
+         {2},
+         512,
+         false,
+         kTotal,
+         100,
+         false,
+         false,
          kTotal - 100},
         {"at the end", kTotal, true, {0, 1, 2}, 512, true, kTotal, 0, true, false, kTotal},
         {"beyond the end", kTotal + 5'000, true, {0, 1, 2}, 512, true, kTotal + 5'000, 0, true, false, kTotal + 5'000},
         {"not playing", 1'000, false, {0, 1, 2}, 512, true, 1'000, 0, false, false, kUntouched},
-        {"hole in the cache", kChunkFrames + 10, true, {0, 2}, 512, true, kChunkFrames + 10, 0, false, true,
+        {"hole in the cache",
+         kChunkFrames + 10,
+         true,
+         {0, 2},
+         512,
+         true,
+         kChunkFrames + 10,
+         0,
+         false,
+         true,
          kChunkFrames + 10},
-        {"buffer reaching into a hole", kChunkFrames - 100, true, {0, 2}, 512, true, kChunkFrames - 100, 0, false,
-         true, kChunkFrames - 100},
+        {"buffer reaching into a hole",
+         kChunkFrames - 100,
+         true,
+         {0, 2},
+         512,
+         true,
+         kChunkFrames - 100,
+         0,
+         false,
+         true,
+         kChunkFrames - 100},
         {"playhead before the disc", -300, true, {0, 1, 2}, 512, true, 0, 0, false, false, kUntouched},
     };
     for (const auto &c : cases) {
@@ -95,7 +131,7 @@ TEST(Render, StarvesOnAHoleThenPlaysOnceTheChunkIsCached)
     EXPECT_TRUE(state.starving);
     EXPECT_EQ(state.frame, kChunkFrames + 50);
 
-    testing::cacheChunk(*audio, 1, rampSample);
+    test::cacheChunk(*audio, 1, rampSample);
     EXPECT_FALSE(renderFrames(state, *audio, kTotal, 256, out.left.data(), out.right.data()));
     EXPECT_FALSE(state.starving);
     EXPECT_EQ(state.frame, kChunkFrames + 306);

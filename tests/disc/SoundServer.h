@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 // Runs a command to its end and gives its standard output.
 inline QString runTool(const QString &program, const QStringList &arguments)
@@ -104,4 +104,4 @@ private:
     QProcess process_;
 };
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

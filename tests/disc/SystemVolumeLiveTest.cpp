@@ -11,9 +11,9 @@
 namespace harkwell {
 namespace {
 
-using testing::runTool;
-using testing::sinkPercents;
-using testing::waitFor;
+using test::runTool;
+using test::sinkPercents;
+using test::waitFor;
 
 // One test, because switching the server's default sink would disturb a second one running
 // beside it.
@@ -57,7 +57,7 @@ TEST(SystemVolumeLive, SetsTheDefaultSinkAndFollowsItToANewDefault)
 // A hung sound server must not hang the window: the volume reads as unknown instead.
 TEST(SystemVolumeLive, AFrozenServerGivesNoLevelInsteadOfHanging)
 {
-    testing::PrivateSoundServer server(QString::fromStdString((harkwell::testing::tempHome() / "frozen").string()));
+    test::PrivateSoundServer server(QString::fromStdString((harkwell::test::tempHome() / "frozen").string()));
     ASSERT_TRUE(server.running());
     setenv("PULSE_SERVER", server.address().toUtf8().constData(), 1);
     SystemVolume volume(audio::makePulseVolume());

@@ -57,7 +57,8 @@ TEST(SystemVolume, LevelReadsTheDefaultDeviceAndCapsALouderSettingAtOne)
 
 TEST(SystemVolume, WithoutAReadableDefaultDeviceNothingIsReadOrWritten)
 {
-    for (const std::optional<audio::DeviceId> id : {std::optional<audio::DeviceId>{}, std::optional<audio::DeviceId>{9}}) {
+    for (const std::optional<audio::DeviceId> id :
+         {std::optional<audio::DeviceId>{}, std::optional<audio::DeviceId>{9}}) {
         Fixture f;
         f.device->defaultId = id;
         EXPECT_EQ(f.volume->level(), std::nullopt);

@@ -42,7 +42,8 @@ LibraryStore fullStore()
     LibraryStore store;
     store.discs[disc.id] = disc;
     store.listened["2025-03-14"][disc.id] = 2'000;
-    store.lookupLog = {{"ethics", disc.id, at("2025-03-14T09:30:00Z")}, {"virtue", disc.id, at("2025-03-14T09:40:00Z")}};
+    store.lookupLog = {{"ethics", disc.id, at("2025-03-14T09:30:00Z")},
+                       {"virtue", disc.id, at("2025-03-14T09:40:00Z")}};
     return store;
 }
 
@@ -132,8 +133,10 @@ TEST(LibraryFile, ReadsMissingAndNullOptionalsAsAbsent)
         std::function<void(json &)> edit;
         std::function<bool(const LibraryStore &)> check;
     } cases[] = {
-        {"no lookupLog", [](json &d) { d.erase("lookupLog"); }, [](const LibraryStore &s) { return s.lookupLog.empty(); }},
-        {"null lookupLog", [](json &d) { d["lookupLog"] = nullptr; }, [](const LibraryStore &s) { return s.lookupLog.empty(); }},
+        {"no lookupLog", [](json &d) { d.erase("lookupLog"); },
+         [](const LibraryStore &s) { return s.lookupLog.empty(); }},
+        {"null lookupLog", [](json &d) { d["lookupLog"] = nullptr; },
+         [](const LibraryStore &s) { return s.lookupLog.empty(); }},
         {"disc optionals missing",
          [](json &d) {
              for (const char *key : {"lastHeard", "givenTitle", "givenTracks", "nameDeclined"})
@@ -159,7 +162,9 @@ TEST(LibraryFile, ReadsMissingAndNullOptionalsAsAbsent)
         {"no from", [](json &d) { theDisc(d)["lookups"][0]["from"] = nullptr; },
          [](const LibraryStore &s) { return !s.discs.begin()->second.lookups[0].from; }},
         {"lower-case UUID", [](json &d) { theSession(d)["id"] = "0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9"; },
-         [](const LibraryStore &s) { return s.discs.begin()->second.sessions[0] == fullStore().discs.begin()->second.sessions[0]; }},
+         [](const LibraryStore &s) {
+             return s.discs.begin()->second.sessions[0] == fullStore().discs.begin()->second.sessions[0];
+         }},
         {"unknown keys at every level",
          [](json &d) {
              d["version"] = 3;
@@ -223,7 +228,8 @@ TEST(LibraryFile, DatesAreWholeSecondsInUtc)
     EXPECT_EQ(isoDateText(at("1999-12-31T23:59:59Z") + std::chrono::milliseconds(999)), "1999-12-31T23:59:59Z");
     EXPECT_EQ(isoDateText(TimePoint{} - std::chrono::milliseconds(1)), "1969-12-31T23:59:59Z");
     EXPECT_EQ(isoDateText(at("2024-02-29T00:00:00Z")), "2024-02-29T00:00:00Z");
-    for (const char *bad : {"2025-03-14 09:26:53Z", "2025-03-14T09:26:53", "2025-03-14T24:00:00Z", "2025-3-14T09:26:53Z"})
+    for (const char *bad :
+         {"2025-03-14 09:26:53Z", "2025-03-14T09:26:53", "2025-03-14T24:00:00Z", "2025-3-14T09:26:53Z"})
         EXPECT_EQ(isoDateFromText(bad), std::nullopt) << bad;
 }
 

@@ -13,7 +13,7 @@ TimePoint at(const char *text) { return *isoDateFromText(text); }
 class LibraryQueries : public ::testing::Test {
 protected:
     // Never read from or written to: no file exists at this path.
-    Library library{testing::tempHome() / "queries-never-written.json"};
+    Library library{test::tempHome() / "queries-never-written.json"};
 
     static ListenSession ended(Outcome outcome, const char *end)
     {

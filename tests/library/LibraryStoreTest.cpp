@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = testing::tempHome() / "library" / test->name();
+        folder_ = test::tempHome() / "library" / test->name();
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         file_ = folder_ / "library.json";
@@ -86,7 +86,8 @@ TEST_F(LibraryStoreTest, FirstStartIsEmptyAndTheFirstSaveWritesTheFile)
 
 TEST_F(LibraryStoreTest, SessionsLeftListeningAreStoppedAtStartOnly)
 {
-    Discs discs{{"a", disc("a", {session(Outcome::listening), session(Outcome::finished), session(Outcome::listening)})}};
+    Discs discs{
+        {"a", disc("a", {session(Outcome::listening), session(Outcome::finished), session(Outcome::listening)})}};
     write(encodeLibrary(discs, {}, {}));
     const std::string before = read(file_);
 

@@ -10,8 +10,8 @@ TEST(DiscRecordPlace, NamesTheTrackAndTheTimeInIt)
     DiscRecord disc;
     disc.trackStarts = {0, 100, 250, 44'100 * 100};
     const std::pair<std::int64_t, const char *> cases[] = {
-        {0, "track 1, 0:00"},   {100, "track 2, 0:00"},   {249, "track 2, 0:00"},
-        {250, "track 3, 0:00"}, {-5, "track 1, 0:00"},    {44'100 * 100 + 44'100 * 75, "track 4, 1:15"},
+        {0, "track 1, 0:00"},   {100, "track 2, 0:00"}, {249, "track 2, 0:00"},
+        {250, "track 3, 0:00"}, {-5, "track 1, 0:00"},  {44'100 * 100 + 44'100 * 75, "track 4, 1:15"},
     };
     for (const auto &[frame, text] : cases)
         EXPECT_EQ(disc.place(frame), text) << frame;

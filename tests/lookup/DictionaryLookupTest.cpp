@@ -1,13 +1,13 @@
-#include "FakeDictionaryService.h"
 #include "lookup/DictionaryLookup.h"
+#include "FakeDictionaryService.h"
 
 #include <gtest/gtest.h>
 
 namespace harkwell {
 namespace {
 
-using testing::FakeDictionary;
-using testing::FakeDictionaryService;
+using test::FakeDictionary;
+using test::FakeDictionaryService;
 using S = DictEntry::Style;
 
 // A record with a head, a pronunciation and one sense.
@@ -77,15 +77,19 @@ TEST_F(Lookup, ThePlainHeadOfTheFirstDictionaryBeatsTheWordInALaterOne)
 TEST_F(Lookup, HeadsMatchingInAnyCaseAreMergedAndOthersLeftOut)
 {
     EXPECT_EQ(lookup.define("polish", ""),
-              (DictEntry{"polish",
-                         QString::fromUtf8("ˈpäliSH"),
-                         {sense("make shiny"), DictEntry::Head{"Polish", QString::fromUtf8("ˈpōliSH")}, sense("of Poland")}}));
+              (DictEntry{
+                  "polish",
+                  QString::fromUtf8("ˈpäliSH"),
+                  {sense("make shiny"), DictEntry::Head{"Polish", QString::fromUtf8("ˈpōliSH")}, sense("of Poland")}}));
 }
 
 TEST_F(Lookup, WithoutAMatchingHeadEveryRecordIsUsed)
 {
     EXPECT_EQ(lookup.define("poles", ""),
-              (DictEntry{"pole", QString::fromUtf8("pōl"), {sense("a post"), DictEntry::Head{"Pole", QString::fromUtf8("pōl")}, sense("a person from Poland")}}));
+              (DictEntry{"pole",
+                         QString::fromUtf8("pōl"),
+                         {sense("a post"), DictEntry::Head{"Pole", QString::fromUtf8("pōl")},
+                          sense("a person from Poland")}}));
 }
 
 TEST_F(Lookup, RecordsThatFailAreSkipped)
@@ -98,13 +102,16 @@ TEST_F(Lookup, RecordsThatFailAreSkipped)
 
 TEST_F(Lookup, ThePlainTextAnswersWhenNoRecordDoes)
 {
-    service.dictionaries[0].plain["zest"] = "zest | zest | noun 1 great enthusiasm; 2 the peel • lemon zest ORIGIN French.";
-    EXPECT_EQ(lookup.define("zest", ""),
-              (DictEntry{"zest",
-                         "zest",
-                         {DictEntry::Text{{{"noun", S::plain}}, false}, DictEntry::Sense{"1", {{"great enthusiasm;", S::plain}}},
-                          DictEntry::Sense{"2", {{"the peel", S::plain}}}, DictEntry::Bullet{{{"lemon zest", S::plain}}},
-                          DictEntry::Label{"ORIGIN"}, DictEntry::Text{{{"French.", S::plain}}, false}}}));
+    service.dictionaries[0].plain["zest"] =
+        "zest | zest | noun 1 great enthusiasm; 2 the peel • lemon zest ORIGIN French.";
+    EXPECT_EQ(
+        lookup.define("zest", ""),
+        (DictEntry{"zest",
+                   "zest",
+                   {DictEntry::Text{{{"noun", S::plain}}, false},
+                    DictEntry::Sense{"1", {{"great enthusiasm;", S::plain}}},
+                    DictEntry::Sense{"2", {{"the peel", S::plain}}}, DictEntry::Bullet{{{"lemon zest", S::plain}}},
+                    DictEntry::Label{"ORIGIN"}, DictEntry::Text{{{"French.", S::plain}}, false}}}));
 }
 
 TEST_F(Lookup, APlainTextWithOneBarKeepsTheWord)

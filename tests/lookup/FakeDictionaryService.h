@@ -6,7 +6,7 @@
 
 #include <map>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 struct FakeDictionary {
     QString id;
@@ -48,7 +48,8 @@ public:
         }
         return std::nullopt;
     }
-    std::optional<std::vector<dictionary::Record>> records(const dictionary::Dictionary *dictionary, const QString &text) override
+    std::optional<std::vector<dictionary::Record>> records(const dictionary::Dictionary *dictionary,
+                                                           const QString &text) override
     {
         ++calls;
         std::vector<dictionary::Record> found;
@@ -81,4 +82,4 @@ private:
     }
 };
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

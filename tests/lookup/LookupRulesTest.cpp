@@ -41,7 +41,8 @@ TEST(LookupLink, LooksOnlyFiftyWordsDownTheChain)
     // w0 <- w1 <- ... <- w59: w(i) came from w(i-1).
     std::vector<Looked> lookups;
     for (int i = 59; i >= 0; --i)
-        lookups.push_back({"w" + std::to_string(i), at(i), i ? std::optional("w" + std::to_string(i - 1)) : std::nullopt});
+        lookups.push_back(
+            {"w" + std::to_string(i), at(i), i ? std::optional("w" + std::to_string(i - 1)) : std::nullopt});
     // From w59 the walk compares w59 .. w10 with the key: w10 is caught, w9 is not.
     EXPECT_EQ(lookupLink(lookups, "w10", std::string("w59")), "w9");
     EXPECT_EQ(lookupLink(lookups, "w9", std::string("w59")), "w59");
@@ -50,7 +51,7 @@ TEST(LookupLink, LooksOnlyFiftyWordsDownTheChain)
 TEST(LookupChains, RootsNewestFirstChildrenOldestFirst)
 {
     const std::vector<Looked> lookups{
-        {"late", at(9), std::nullopt}, {"c2", at(8), "root"}, {"c1", at(5), "root"},
+        {"late", at(9), std::nullopt}, {"c2", at(8), "root"},         {"c1", at(5), "root"},
         {"grand", at(6), "c1"},        {"root", at(1), std::nullopt}, {"orphan", at(3), "gone"},
     };
     EXPECT_EQ(wordsOf(lookupChains(lookups)),
@@ -60,7 +61,8 @@ TEST(LookupChains, RootsNewestFirstChildrenOldestFirst)
 
 TEST(LookupChains, EqualDatesKeepListOrder)
 {
-    const std::vector<Looked> lookups{{"x", at(5), "r"}, {"y", at(5), "r"}, {"z", at(4), "r"}, {"r", at(1), std::nullopt}};
+    const std::vector<Looked> lookups{
+        {"x", at(5), "r"}, {"y", at(5), "r"}, {"z", at(4), "r"}, {"r", at(1), std::nullopt}};
     EXPECT_EQ(wordsOf(lookupChains(lookups)),
               (std::vector<std::pair<std::string, int>>{{"r", 0}, {"z", 1}, {"x", 1}, {"y", 1}}));
 }
@@ -91,18 +93,18 @@ TEST_P(NewSources, PassOnlyTheirChecks)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NewSources,
-    ::testing::Values(
-        SourceCase{"trimmed", " \tEtym \t", "\thttps://e.example/?q={word} ",
-                   SourceDraft{"Etym", "https://e.example/?q={word}"}},
-        SourceCase{"plainHttp", "Old", "http://old.example/{word}", SourceDraft{"Old", "http://old.example/{word}"}},
-        SourceCase{"noWordMark", "Etym", "https://e.example/?q=", std::nullopt},
-        SourceCase{"dictionaryName", "Dictionary", "https://e.example/{word}", std::nullopt},
-        SourceCase{"builtInName", "Wikipedia", "https://e.example/{word}", std::nullopt},
-        SourceCase{"customName", "Mine", "https://e.example/{word}", std::nullopt},
-        SourceCase{"emptyName", "  ", "https://e.example/{word}", std::nullopt},
-        SourceCase{"fileAddress", "Local", "file:///home/{word}", std::nullopt},
-        SourceCase{"scriptAddress", "Evil", "javascript:alert('{word}')", std::nullopt},
-        SourceCase{"noHost", "Odd", "https:///{word}", std::nullopt}));
+    ::testing::Values(SourceCase{"trimmed", " \tEtym \t", "\thttps://e.example/?q={word} ",
+                                 SourceDraft{"Etym", "https://e.example/?q={word}"}},
+                      SourceCase{"plainHttp", "Old", "http://old.example/{word}",
+                                 SourceDraft{"Old", "http://old.example/{word}"}},
+                      SourceCase{"noWordMark", "Etym", "https://e.example/?q=", std::nullopt},
+                      SourceCase{"dictionaryName", "Dictionary", "https://e.example/{word}", std::nullopt},
+                      SourceCase{"builtInName", "Wikipedia", "https://e.example/{word}", std::nullopt},
+                      SourceCase{"customName", "Mine", "https://e.example/{word}", std::nullopt},
+                      SourceCase{"emptyName", "  ", "https://e.example/{word}", std::nullopt},
+                      SourceCase{"fileAddress", "Local", "file:///home/{word}", std::nullopt},
+                      SourceCase{"scriptAddress", "Evil", "javascript:alert('{word}')", std::nullopt},
+                      SourceCase{"noHost", "Odd", "https:///{word}", std::nullopt}));
 
 } // namespace
 } // namespace harkwell

@@ -1,5 +1,5 @@
-#include "common/Settings.h"
 #include "lookup/WebSource.h"
+#include "common/Settings.h"
 
 #include <gtest/gtest.h>
 

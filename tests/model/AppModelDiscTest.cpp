@@ -9,8 +9,8 @@
 namespace harkwell {
 namespace {
 
-using testing::ModelRig;
-using testing::testDisc;
+using test::ModelRig;
+using test::testDisc;
 
 // The library remembers a disc stopped at `position`, with one session ended at `stoppedOn`.
 void remember(Library &library, const DiscVolume &volume, std::int64_t position, std::optional<TimePoint> stoppedOn)
@@ -210,7 +210,6 @@ TEST(DiscNaming, DeclinedOrNamedDiscsAreNotAskedAbout)
     EXPECT_TRUE(rig.metadata->asked.empty());
     EXPECT_EQ(rig.model->naming(), Naming::no);
 }
-
 
 TEST(DiscWatch, LoadsWhatArrivesAndUnloadsWhatGoes)
 {

@@ -7,8 +7,8 @@
 namespace harkwell {
 namespace {
 
-using testing::ModelRig;
-using testing::testDisc;
+using test::ModelRig;
+using test::testDisc;
 
 constexpr const char *kBusy = "The disc is busy and could not be ejected.";
 

@@ -1,15 +1,15 @@
 #include "ModelFakes.h"
 
 #include <QFile>
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace harkwell {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ModelRig;
-using testing::testDisc;
+using test::ModelRig;
+using test::testDisc;
 
 std::string logText()
 {

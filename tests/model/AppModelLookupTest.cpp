@@ -9,8 +9,8 @@ namespace harkwell {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ModelRig;
-using testing::testDisc;
+using test::ModelRig;
+using test::testDisc;
 
 constexpr const char *kDisc = "bbbbbbbbbbbbbbbbbbbb";
 
@@ -179,13 +179,12 @@ struct NewSite {
 TEST_F(Lookups, AddedWebsitesPassTheirChecksAndAreShown)
 {
     const QString builtIn = WebSource::builtIn().front().name;
-    for (const NewSite &c : {NewSite{" Wiki\t", "https://en.wikipedia.org/wiki/{word}", true},
-                             NewSite{"Wiki", "https://other.example/{word}", false},
-                             NewSite{"NoWord", "https://example.org/search", false},
-                             NewSite{"Dictionary", "https://example.org/{word}", false},
-                             NewSite{"Local", "file:///tmp/{word}", false},
-                             NewSite{"Script", "javascript:alert('{word}')", false},
-                             NewSite{"", "https://example.org/{word}", false}}) {
+    for (const NewSite &c :
+         {NewSite{" Wiki\t", "https://en.wikipedia.org/wiki/{word}", true},
+          NewSite{"Wiki", "https://other.example/{word}", false},
+          NewSite{"NoWord", "https://example.org/search", false},
+          NewSite{"Dictionary", "https://example.org/{word}", false}, NewSite{"Local", "file:///tmp/{word}", false},
+          NewSite{"Script", "javascript:alert('{word}')", false}, NewSite{"", "https://example.org/{word}", false}}) {
         SCOPED_TRACE(c.name);
         const auto before = rig.model->customSources();
         rig.model->addSource(c.name, c.urlTemplate);

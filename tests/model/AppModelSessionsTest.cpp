@@ -8,8 +8,8 @@ namespace harkwell {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ModelRig;
-using testing::testDisc;
+using test::ModelRig;
+using test::testDisc;
 
 class Sessions : public ::testing::Test {
 protected:

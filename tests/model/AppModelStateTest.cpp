@@ -14,7 +14,7 @@
 namespace harkwell {
 namespace {
 
-using testing::ModelRig;
+using test::ModelRig;
 
 class AppModelState : public ::testing::Test {
 protected:
@@ -83,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](AppModel &m, bool o) { m.setNaming(o ? Naming::asking : Naming::no); }},
         FieldCase{"systemVolume", &AppModel::systemVolumeChanged,
                   [](AppModel &m, bool o) { m.setSystemVolume(o ? 0.25 : 1.0); }},
-        FieldCase{"showingStats", &AppModel::showingStatsChanged,
-                  [](AppModel &m, bool o) { m.setShowingStats(!o); }},
+        FieldCase{"showingStats", &AppModel::showingStatsChanged, [](AppModel &m, bool o) { m.setShowingStats(!o); }},
         FieldCase{"remote", &AppModel::remoteChanged, [](AppModel &m, bool o) {
                       m.setRemote(o ? std::optional<RemoteListener>(RemoteListener{"p", "iPhone"}) : std::nullopt);
                   }}));
@@ -160,7 +159,6 @@ TEST_F(AppModelState, LiveFrameFollowsThePlayerOrThePhone)
     EXPECT_FALSE(rig.model->audible());
 }
 
-
 TEST(SystemVolumeMirror, StartsFromTheOutputAndFollowsIt)
 {
     auto device = std::make_unique<audio::FakeOutputVolume>();
@@ -169,11 +167,11 @@ TEST(SystemVolumeMirror, StartsFromTheOutputAndFollowsIt)
     fake->volumes[7] = 0.4;
     fake->volumes[8] = std::nullopt;
     AppModelParts parts;
-    parts.player = std::make_unique<testing::FakePlayback>();
-    parts.phone = std::make_unique<testing::FakePhoneLink>();
-    parts.media = std::make_unique<testing::FakeMediaControls>();
-    parts.keepAwake = std::make_unique<testing::FakeKeepAwake>();
-    parts.metadata = std::make_unique<testing::FakeMetadata>();
+    parts.player = std::make_unique<test::FakePlayback>();
+    parts.phone = std::make_unique<test::FakePhoneLink>();
+    parts.media = std::make_unique<test::FakeMediaControls>();
+    parts.keepAwake = std::make_unique<test::FakeKeepAwake>();
+    parts.metadata = std::make_unique<test::FakeMetadata>();
     parts.systemVolume = std::make_unique<SystemVolume>(std::move(device));
     AppModel model(std::move(parts));
     EXPECT_DOUBLE_EQ(model.systemVolume(), 0.4);
@@ -188,7 +186,7 @@ TEST(SystemVolumeMirror, StartsFromTheOutputAndFollowsIt)
 
 TEST(SystemVolumeMirror, WithoutAnOutputItIsFull)
 {
-    testing::ModelRig rig;
+    test::ModelRig rig;
     EXPECT_DOUBLE_EQ(rig.model->systemVolume(), 1.0);
 }
 

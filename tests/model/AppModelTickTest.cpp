@@ -7,8 +7,8 @@ namespace harkwell {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ModelRig;
-using testing::testDisc;
+using test::ModelRig;
+using test::testDisc;
 
 class Tick : public ::testing::Test {
 protected:
@@ -171,11 +171,10 @@ TEST_F(Tick, ShowsAPlayheadPastTheEndAsTheEnd)
     EXPECT_EQ(rig.model->frame(), total);
 }
 
-
 TEST(StartUp, TheTimerTicks)
 {
-    testing::ModelRig rig;
-    rig.insert(testing::testDisc(3, 600, "Lectures"));
+    test::ModelRig rig;
+    rig.insert(test::testDisc(3, 600, "Lectures"));
     rig.model->start();
     rig.model->send(Handover::MacPlay{});
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model->ticks() >= 3; }, 20'000));

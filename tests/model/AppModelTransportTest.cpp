@@ -2,14 +2,14 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace harkwell {
 namespace {
 
-using testing::ModelRig;
-using testing::testDisc;
+using test::ModelRig;
+using test::testDisc;
 
 class Transport : public ::testing::Test {
 protected:
@@ -127,14 +127,13 @@ TEST(MediaKeys, RefusedWithoutADisc)
     EXPECT_EQ(rig.player->plays, 0);
 }
 
-
 TEST(Sentences, FollowThePlayheadAndLeadBackToTheirStarts)
 {
-    testing::ModelRig rig;
+    test::ModelRig rig;
     rig.spokenWords = {Word::make("Alpha", 100'000, 150'000), Word::make("beta.", 150'000, 200'000),
                        Word::make("Gamma", 1'000'000, 1'050'000), Word::make("delta.", 1'050'000, 1'400'000),
                        Word::make("Epsilon.", 2'000'000, 2'050'000)};
-    rig.insert(testing::testDisc(3, 60, "Lectures"));
+    rig.insert(test::testDisc(3, 60, "Lectures"));
     rig.player->playhead = 1'044'100; // 1 s into "Gamma delta."
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -162,14 +161,13 @@ TEST(Sentences, FollowThePlayheadAndLeadBackToTheirStarts)
 
 TEST(Sentences, WithoutSentencesBackGoesFiveSecondsAndRestartsTheTranscription)
 {
-    testing::ModelRig rig;
-    rig.insert(testing::testDisc(3, 60, "Lectures"));
+    test::ModelRig rig;
+    rig.insert(test::testDisc(3, 60, "Lectures"));
     rig.model->seek(2'000'000, true);
     rig.model->backSentence();
     EXPECT_EQ(rig.model->frame(), 2'000'000 - 220'500);
     EXPECT_EQ(rig.model->followedFrom(), 2'000'000 - 220'500 - 1'102'500);
 }
-
 
 TEST_F(Transport, ALostOutputStopsThePlayingWithANotice)
 {

@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"oneMedium", reply({release(R"("title":"Lectures",)", {medium({track("A"), track("B")})})}), 2,
                   FoundName{"Lectures", {"A", "B"}}},
         ReplyCase{"secondOfTwoMedia",
-                  reply({release(R"("title":"Lectures",)",
-                                 {medium({track("x")}), medium({track("A"), track("B")})})}),
+                  reply({release(R"("title":"Lectures",)", {medium({track("x")}), medium({track("A"), track("B")})})}),
                   2, FoundName{"Lectures [Disc 2]", {"A", "B"}}},
         ReplyCase{"firstOfTwoMediaStillNumbered",
                   reply({release(R"("title":"Set",)", {medium({track("A")}), medium({track("B")})})}), 1,
@@ -82,13 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                   reply({release(R"("title":"  \n",)", {medium({track("x")})}),
                          release(R"("title":"Later",)", {medium({track("A")})})}),
                   1, FoundName{"Later", {"A"}}},
-        ReplyCase{"numberTitlePassedOver", reply({release(R"("title":7,)", {medium({track("x")})})}), 1,
-                  std::nullopt},
+        ReplyCase{"numberTitlePassedOver", reply({release(R"("title":7,)", {medium({track("x")})})}), 1, std::nullopt},
         ReplyCase{"gapKeepsLaterTitlesInPlace",
                   reply({release(R"("title":"L",)", {medium({track("A"), untitledTrack(), track("C")})})}), 3,
                   FoundName{"L", {"A", "", "C"}}},
-        ReplyCase{"trailingGapLeftOff",
-                  reply({release(R"("title":"L",)", {medium({track("A"), untitledTrack()})})}), 2,
+        ReplyCase{"trailingGapLeftOff", reply({release(R"("title":"L",)", {medium({track("A"), untitledTrack()})})}), 2,
                   FoundName{"L", {"A"}}},
         ReplyCase{"noMediumOfTheRightSize", reply({release(R"("title":"L",)", {medium({track("A")})})}), 2,
                   std::nullopt},
@@ -96,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"notFound", R"({"error":"Not Found","help":"For usage, please see the docs"})", 2, std::nullopt},
         ReplyCase{"releasesNotObjects", R"({"releases":[1,2]})", 1, std::nullopt},
         ReplyCase{"mediaNotObjects", R"({"releases":[{"title":"L","media":[3]}]})", 1, std::nullopt},
-        ReplyCase{"tracksNotObjects", R"({"releases":[{"title":"L","media":[{"tracks":["a"]}]}]})", 1,
-                  std::nullopt},
+        ReplyCase{"tracksNotObjects", R"({"releases":[{"title":"L","media":[{"tracks":["a"]}]}]})", 1, std::nullopt},
         ReplyCase{"topLevelArray", R"([{"releases":[]}])", 1, std::nullopt},
         ReplyCase{"notJson", "<html>Service unavailable</html>", 1, std::nullopt},
         ReplyCase{"truncatedJson", R"({"releases":[{"title":"L","media":[)", 1, std::nullopt},
@@ -106,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NamingRules, TrimsUnicodeWhiteSpace)
 {
     EXPECT_EQ(trimmedTitle(" \t\nMy Lectures\r\n"), "My Lectures");
-    EXPECT_EQ(trimmedTitle("\xC2\xA0" "A  B" "\xE2\x80\x83"), "A  B"); // no-break and em spaces
+    EXPECT_EQ(trimmedTitle("\xC2\xA0"
+                           "A  B"
+                           "\xE2\x80\x83"),
+              "A  B"); // no-break and em spaces
     EXPECT_EQ(trimmedTitle("   "), "");
 }
 
@@ -146,15 +145,14 @@ const FoundName lectures{"Lectures", {"One"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NamingDecisions,
-    ::testing::Values(DecisionCase{"applies", std::string("disc-a"), Naming::searching, lectures, K::apply},
-                      DecisionCase{"nothingAsks", std::string("disc-a"), Naming::searching, std::nullopt, K::ask},
-                      DecisionCase{"blankTitleAsks", std::string("disc-a"), Naming::searching,
-                                   FoundName{" \n ", {"One"}}, K::ask},
-                      DecisionCase{"otherDiscDrops", std::string("disc-b"), Naming::searching, lectures, K::drop},
-                      DecisionCase{"noDiscDrops", std::nullopt, Naming::searching, lectures, K::drop},
-                      DecisionCase{"namedMeanwhileDrops", std::string("disc-a"), Naming::no, lectures, K::drop},
-                      DecisionCase{"askingMeanwhileDrops", std::string("disc-a"), Naming::asking, std::nullopt,
-                                   K::drop}));
+    ::testing::Values(
+        DecisionCase{"applies", std::string("disc-a"), Naming::searching, lectures, K::apply},
+        DecisionCase{"nothingAsks", std::string("disc-a"), Naming::searching, std::nullopt, K::ask},
+        DecisionCase{"blankTitleAsks", std::string("disc-a"), Naming::searching, FoundName{" \n ", {"One"}}, K::ask},
+        DecisionCase{"otherDiscDrops", std::string("disc-b"), Naming::searching, lectures, K::drop},
+        DecisionCase{"noDiscDrops", std::nullopt, Naming::searching, lectures, K::drop},
+        DecisionCase{"namedMeanwhileDrops", std::string("disc-a"), Naming::no, lectures, K::drop},
+        DecisionCase{"askingMeanwhileDrops", std::string("disc-a"), Naming::asking, std::nullopt, K::drop}));
 
 struct Track {
     std::string title;

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"noDiscIgnoresTake", H::NoDisc{}, H::Take{"p", "iPhone"}, H::NoDisc{}, {}},
         Transition{"noDiscIgnoresReport", H::NoDisc{}, H::Report{"p", true}, H::NoDisc{}, {}},
         Transition{"discInGivesPausedMac", H::NoDisc{}, H::DiscIn{}, H::Mac{false}, {}},
-        Transition{"takeFromPlayingMac", H::Mac{true}, H::Take{"p", "iPhone"}, phone, {H::StopMac{}, H::KeepAwake{true}}},
+        Transition{
+            "takeFromPlayingMac", H::Mac{true}, H::Take{"p", "iPhone"}, phone, {H::StopMac{}, H::KeepAwake{true}}},
         Transition{"takeFromPausedMac", H::Mac{false}, H::Take{"p", "iPhone"}, phone, {H::KeepAwake{true}}},
         Transition{"macPlayWhilePlaying", H::Mac{true}, H::MacPlay{}, H::Mac{true}, {}},
         Transition{"endedWhilePaused", H::Mac{false}, H::Ended{}, H::Mac{false}, {}},
@@ -48,24 +49,37 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"releaseIgnoredOnMac", H::Mac{true}, H::Release{"p"}, H::Mac{true}, {}},
         Transition{"otherDeviceReportIgnored", phonePlaying, H::Report{"t", false}, phonePlaying, {}},
         Transition{"otherDeviceReleaseIgnored", phonePlaying, H::Release{"t"}, phonePlaying, {}},
-        Transition{"secondTakerWinsNotPlaying", phonePlaying, H::Take{"t", "iPad"}, H::Device{"t", "iPad", false},
+        Transition{"secondTakerWinsNotPlaying",
+                   phonePlaying,
+                   H::Take{"t", "iPad"},
+                   H::Device{"t", "iPad", false},
                    {H::CutStreams{}}},
         Transition{"sameTakerChangesNothing", phonePlaying, H::Take{"p", "Other name"}, phonePlaying, {}},
         Transition{"reportKeepsTheName", phone, H::Report{"p", true}, phonePlaying, {}},
         Transition{"quietStopsAPlayingDevice", phonePlaying, H::Quiet{"p"}, phone, {}},
         Transition{"quietWhilePausedDoesNothing", phone, H::Quiet{"p"}, phone, {}},
-        Transition{"releaseFromPlaying", phonePlaying, H::Release{"p"}, H::Mac{true},
+        Transition{"releaseFromPlaying",
+                   phonePlaying,
+                   H::Release{"p"},
+                   H::Mac{true},
                    {H::CutStreams{}, H::KeepAwake{false}, H::StartMac{}}},
         Transition{"releaseFromPaused", phone, H::Release{"p"}, H::Mac{false}, {H::CutStreams{}, H::KeepAwake{false}}},
-        Transition{"lostComesHomePaused", phonePlaying, H::Lost{"p"}, H::Mac{false},
-                   {H::CutStreams{}, H::KeepAwake{false}}},
+        Transition{
+            "lostComesHomePaused", phonePlaying, H::Lost{"p"}, H::Mac{false}, {H::CutStreams{}, H::KeepAwake{false}}},
         Transition{"lostOfAnotherIgnored", phonePlaying, H::Lost{"t"}, phonePlaying, {}},
-        Transition{"macPlayTakesItBack", phone, H::MacPlay{}, H::Mac{true},
+        Transition{"macPlayTakesItBack",
+                   phone,
+                   H::MacPlay{},
+                   H::Mac{true},
                    {H::CutStreams{}, H::KeepAwake{false}, H::StartMac{}}},
-        Transition{"macPauseTakesItBackPaused", phonePlaying, H::MacPause{}, H::Mac{false},
+        Transition{"macPauseTakesItBackPaused",
+                   phonePlaying,
+                   H::MacPause{},
+                   H::Mac{false},
                    {H::CutStreams{}, H::KeepAwake{false}}},
         Transition{"endedFromDevice", phonePlaying, H::Ended{}, H::Mac{false}, {H::CutStreams{}, H::KeepAwake{false}}},
-        Transition{"discOutFromDevice", phonePlaying, H::DiscOut{}, H::NoDisc{}, {H::CutStreams{}, H::KeepAwake{false}}},
+        Transition{
+            "discOutFromDevice", phonePlaying, H::DiscOut{}, H::NoDisc{}, {H::CutStreams{}, H::KeepAwake{false}}},
         Transition{"discInOnDeviceIgnored", phone, H::DiscIn{}, phone, {}}),
     [](const ::testing::TestParamInfo<Transition> &info) { return std::string(info.param.name); });
 
@@ -76,8 +90,9 @@ TEST(HandoverProperties, HoldForEveryStateAndEvent)
     const std::vector<H::State> states = {H::NoDisc{}, H::Mac{false}, H::Mac{true}, phone, phonePlaying};
     const std::vector<H::Event> events = {
         H::Take{"p", "iPhone"}, H::Take{"t", "iPad"}, H::Report{"p", true}, H::Report{"p", false},
-        H::Report{"t", true}, H::Release{"p"}, H::Release{"t"}, H::Quiet{"p"}, H::Quiet{"t"},
-        H::Lost{"p"}, H::Lost{"t"}, H::DiscIn{}, H::DiscOut{}, H::MacPlay{}, H::MacPause{}, H::Ended{},
+        H::Report{"t", true},   H::Release{"p"},      H::Release{"t"},      H::Quiet{"p"},
+        H::Quiet{"t"},          H::Lost{"p"},         H::Lost{"t"},         H::DiscIn{},
+        H::DiscOut{},           H::MacPlay{},         H::MacPause{},        H::Ended{},
     };
     const auto isDevice = [](const H::State &s) { return std::holds_alternative<H::Device>(s); };
     const auto isMac = [](const H::State &s) { return std::holds_alternative<H::Mac>(s); };
@@ -99,7 +114,8 @@ TEST(HandoverProperties, HoldForEveryStateAndEvent)
             EXPECT_EQ(count(effects, H::KeepAwake{true}), isMac(from) && isDevice(to) ? 1 : 0) << where;
             EXPECT_EQ(count(effects, H::KeepAwake{false}), isDevice(from) && !isDevice(to) ? 1 : 0) << where;
 
-            const bool cut = isDevice(from) && (!isDevice(to) || std::get<H::Device>(to).id != std::get<H::Device>(from).id);
+            const bool cut =
+                isDevice(from) && (!isDevice(to) || std::get<H::Device>(to).id != std::get<H::Device>(from).id);
             EXPECT_EQ(count(effects, H::CutStreams{}), cut ? 1 : 0) << where;
             if (cut) {
                 EXPECT_EQ(effects.front(), H::Effect{H::CutStreams{}}) << where;
@@ -129,7 +145,8 @@ TEST(HandoverProperties, HoldForEveryStateAndEvent)
 
 TEST(HandoverText, ShowsCasesWithTheirLabelledValues)
 {
-    EXPECT_EQ(toString(H::State{H::Device{"p", "iPhone", false}}), R"(device(id: "p", name: "iPhone", playing: false))");
+    EXPECT_EQ(toString(H::State{H::Device{"p", "iPhone", false}}),
+              R"(device(id: "p", name: "iPhone", playing: false))");
     EXPECT_EQ(toString(H::State{H::Mac{true}}), "mac(playing: true)");
     EXPECT_EQ(toString(H::State{H::NoDisc{}}), "noDisc");
     EXPECT_EQ(toString(H::Effects{}), "[]");

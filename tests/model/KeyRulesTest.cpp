@@ -1,5 +1,5 @@
-#include "model/KeyMonitor.h"
 #include "model/KeyRules.h"
+#include "model/KeyMonitor.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,19 +26,19 @@ TEST_P(KeyRules, TakeTransportKeysUnlessTheListenerTypes)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyRules,
-    ::testing::Values(
-        RuleCase{"spacePlays", {Key::space, Focus::otherWidget}, KeyAction::playPause},
-        RuleCase{"spaceWithoutFocus", {Key::space, Focus::nothing}, KeyAction::playPause},
-        RuleCase{"spaceInEmptyField", {Key::space, Focus::emptyText}, KeyAction::playPause},
-        RuleCase{"spaceInFilledField", {Key::space, Focus::filledText}, KeyAction::pass},
-        RuleCase{"leftInFilledField", {Key::leftArrow, Focus::filledText}, KeyAction::pass},
-        RuleCase{"backspaceInWebPage", {Key::backspace, Focus::webView}, KeyAction::pass},
-        RuleCase{"leftStepsBack", {Key::leftArrow, Focus::otherWidget}, KeyAction::stepBack},
-        RuleCase{"backspaceStepsBack", {Key::backspace, Focus::emptyText}, KeyAction::stepBack},
-        RuleCase{"controlLeftGoesToTheMenu", {Key::leftArrow, Focus::otherWidget, true}, KeyAction::pass},
-        RuleCase{"altSpace", {Key::space, Focus::otherWidget, false, true}, KeyAction::pass},
-        RuleCase{"metaBackspace", {Key::backspace, Focus::otherWidget, false, false, true}, KeyAction::pass},
-        RuleCase{"otherKey", {Key::other, Focus::otherWidget}, KeyAction::pass}));
+    ::testing::Values(RuleCase{"spacePlays", {Key::space, Focus::otherWidget}, KeyAction::playPause},
+                      RuleCase{"spaceWithoutFocus", {Key::space, Focus::nothing}, KeyAction::playPause},
+                      RuleCase{"spaceInEmptyField", {Key::space, Focus::emptyText}, KeyAction::playPause},
+                      RuleCase{"spaceInFilledField", {Key::space, Focus::filledText}, KeyAction::pass},
+                      RuleCase{"leftInFilledField", {Key::leftArrow, Focus::filledText}, KeyAction::pass},
+                      RuleCase{"backspaceInWebPage", {Key::backspace, Focus::webView}, KeyAction::pass},
+                      RuleCase{"leftStepsBack", {Key::leftArrow, Focus::otherWidget}, KeyAction::stepBack},
+                      RuleCase{"backspaceStepsBack", {Key::backspace, Focus::emptyText}, KeyAction::stepBack},
+                      RuleCase{"controlLeftGoesToTheMenu", {Key::leftArrow, Focus::otherWidget, true}, KeyAction::pass},
+                      RuleCase{"altSpace", {Key::space, Focus::otherWidget, false, true}, KeyAction::pass},
+                      RuleCase{
+                          "metaBackspace", {Key::backspace, Focus::otherWidget, false, false, true}, KeyAction::pass},
+                      RuleCase{"otherKey", {Key::other, Focus::otherWidget}, KeyAction::pass}));
 
 // A widget whose class name marks it as a web page's, as the web engine's own widgets are named.
 class WebEngineStandIn : public QWidget {
@@ -50,8 +50,8 @@ protected:
     KeyMonitorTest()
     {
         auto *layout = new QVBoxLayout(&window);
-        for (QWidget *w : {static_cast<QWidget *>(field), static_cast<QWidget *>(button),
-                           static_cast<QWidget *>(web)}) {
+        for (QWidget *w :
+             {static_cast<QWidget *>(field), static_cast<QWidget *>(button), static_cast<QWidget *>(web)}) {
             layout->addWidget(w);
             w->setFocusPolicy(Qt::StrongFocus);
         }

@@ -78,15 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StateLines,
     ::testing::Values(
         LineCase{"noDiscWhateverElse", {false, "iPhone", true, true, 600, 1}, "No disc in the drive"},
-        LineCase{"phoneBeforeStarving", {true, "Anna's iPhone", true, true, 0, 0.5},
+        LineCase{"phoneBeforeStarving",
+                 {true, "Anna's iPhone", true, true, 0, 0.5},
                  "Disc in drive \u00B7 playing on Anna's iPhone"},
         LineCase{"starving", {true, std::nullopt, true, true, 0, 0.5}, "Waiting for the drive\u2026"},
-        LineCase{"trouble59s", {true, std::nullopt, false, true, 59, 0.5},
+        LineCase{"trouble59s",
+                 {true, std::nullopt, false, true, 59, 0.5},
                  "Drive not answering \u00B7 playing from the cache, 0 min ahead"},
-        LineCase{"trouble119s", {true, std::nullopt, false, true, 119, 0.5},
+        LineCase{"trouble119s",
+                 {true, std::nullopt, false, true, 119, 0.5},
                  "Drive not answering \u00B7 playing from the cache, 1 min ahead"},
         LineCase{"almostCached", {true, std::nullopt, false, false, 0, 0.999}, "Disc in drive \u00B7 caching, 99%"},
-        LineCase{"cached", {true, std::nullopt, false, false, 0, 1.0},
+        LineCase{"cached",
+                 {true, std::nullopt, false, false, 0, 1.0},
                  "Disc in drive \u00B7 whole disc cached, the drive can rest"}));
 
 TEST(NowPlaying, ShowsTheTrackUnderThePlayhead)

@@ -4,24 +4,24 @@
 // sound card, a bus, a network or a phone.
 
 #include "disc/DiscAudio.h"
-#include "platform/cdda/ByteReader.h"
 #include "library/Library.h"
 #include "model/AppModel.h"
 #include "model/Playback.h"
+#include "platform/cdda/ByteReader.h"
 #include "platform/desktop/KeepAwake.h"
 #include "platform/desktop/MediaControls.h"
 #include "platform/network/MetadataService.h"
 #include "transcription/SentenceFollower.h"
 
 #include <QTimer>
-#include <cstdlib>
-#include <thread>
 #include <atomic>
-#include <mutex>
+#include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 struct FakePlayback final : Playback {
     std::int64_t frame() const override { return playhead; }
@@ -263,4 +263,4 @@ struct ModelRig {
     std::unique_ptr<AppModel> model;
 };
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

@@ -41,7 +41,7 @@ void PrintTo(const ServedCase &c, std::ostream *os) { *os << c.name; }
 
 class NameRequestAgainstStub : public ::testing::TestWithParam<ServedCase> {};
 
-std::optional<FoundName> requestFrom(const testing::HttpStub &stub, std::chrono::milliseconds timeout)
+std::optional<FoundName> requestFrom(const test::HttpStub &stub, std::chrono::milliseconds timeout)
 {
     settings::Store().setValue(settings::musicBrainzBase, stub.base());
     WebMetadataService service(timeout);
@@ -59,25 +59,25 @@ std::optional<FoundName> requestFrom(const testing::HttpStub &stub, std::chrono:
 TEST_P(NameRequestAgainstStub, ReadsTheServedReply)
 {
     const ServedCase &c = GetParam();
-    testing::HttpStub stub;
+    test::HttpStub stub;
     stub.answer(c.status, c.body);
     EXPECT_EQ(requestFrom(stub, WebMetadataService::kDefaultTimeout), c.expected);
     ASSERT_EQ(stub.requests().size(), 1);
     EXPECT_TRUE(stub.requests().front().startsWith("GET /ws/2/discid/-?toc=1+2+90150+150+9150&"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, NameRequestAgainstStub,
-    ::testing::Values(ServedCase{"knownDisc", 200, kKnownDisc, FoundName{"Lectures on Light", {"Waves", "Particles"}}},
-                      ServedCase{"severalMedia", 200, kSeveralMedia,
-                                 FoundName{"Collected Talks [Disc 2]", {"Second A", "Second B"}}},
-                      ServedCase{"unknownDisc", 404, kUnknownDisc, std::nullopt},
-                      ServedCase{"badJson", 200, "{\"releases\":[{\"title\":", std::nullopt},
-                      ServedCase{"serverError", 503, "<html>busy</html>", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Replies, NameRequestAgainstStub,
+                         ::testing::Values(ServedCase{"knownDisc", 200, kKnownDisc,
+                                                      FoundName{"Lectures on Light", {"Waves", "Particles"}}},
+                                           ServedCase{"severalMedia", 200, kSeveralMedia,
+                                                      FoundName{"Collected Talks [Disc 2]", {"Second A", "Second B"}}},
+                                           ServedCase{"unknownDisc", 404, kUnknownDisc, std::nullopt},
+                                           ServedCase{"badJson", 200, "{\"releases\":[{\"title\":", std::nullopt},
+                                           ServedCase{"serverError", 503, "<html>busy</html>", std::nullopt}));
 
 TEST(NameRequest, TimesOutToNothing)
 {
-    testing::HttpStub stub;
+    test::HttpStub stub;
     stub.stayQuiet();
     EXPECT_EQ(requestFrom(stub, 1s), std::nullopt);
 }

@@ -20,10 +20,7 @@ void PrintTo(const ResumeCase &c, std::ostream *os) { *os << c.name; }
 
 class ResumeRule : public ::testing::TestWithParam<ResumeCase> {};
 
-TEST_P(ResumeRule, StartsTwentySecondsEarly)
-{
-    EXPECT_EQ(resumeStart(GetParam().stored, kDisc), GetParam().expected);
-}
+TEST_P(ResumeRule, StartsTwentySecondsEarly) { EXPECT_EQ(resumeStart(GetParam().stored, kDisc), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, ResumeRule,
                          ::testing::Values(ResumeCase{"atFiveSeconds", 220'500, {0, false}},
@@ -72,9 +69,9 @@ TEST(TrackRules, FindTheTrackUnderThePlayhead)
 
 TEST(TrackRules, StartOfTrackGoesBackATrackNearItsStart)
 {
-    EXPECT_EQ(trackStartIndex(kTrackStarts, 10), 0u);                       // the first track: its start
-    EXPECT_EQ(trackStartIndex(kTrackStarts, 5'292'000 + 83'790), 1u);       // 1.9 s into the third
-    EXPECT_EQ(trackStartIndex(kTrackStarts, 5'292'000 + 88'200), 2u);       // 2 s into it
+    EXPECT_EQ(trackStartIndex(kTrackStarts, 10), 0u);                 // the first track: its start
+    EXPECT_EQ(trackStartIndex(kTrackStarts, 5'292'000 + 83'790), 1u); // 1.9 s into the third
+    EXPECT_EQ(trackStartIndex(kTrackStarts, 5'292'000 + 88'200), 2u); // 2 s into it
     EXPECT_EQ(trackStartIndex(kTrackStarts, 5'292'000 + 10 * 44'100), 2u);
 }
 
@@ -95,8 +92,8 @@ TEST_P(BackToSentence, LandsBeforeTheRightSentence)
     EXPECT_EQ(backSentenceTarget(c.frame, c.current, c.previous), c.expected);
 }
 
-constexpr std::int64_t s = 1'000'000;  // the current sentence's first word
-constexpr std::int64_t p = 800'000;    // the previous sentence's first word
+constexpr std::int64_t s = 1'000'000; // the current sentence's first word
+constexpr std::int64_t p = 800'000;   // the previous sentence's first word
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackToSentence,

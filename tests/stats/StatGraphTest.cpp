@@ -74,8 +74,8 @@ TEST(StatGraph, EmptyAndFutureEntries)
 
 TEST(StatGraph, FormatsOneDecimal)
 {
-    const std::pair<double, const char *> cases[] = {
-        {3, "3"}, {2.96, "3"}, {2.94, "2.9"}, {12.25, "12.3"}, {0.05, "0.1"}, {-0.05, "-0.1"}, {-0.04, "0"}, {1500, "1500"}};
+    const std::pair<double, const char *> cases[] = {{3, "3"},      {2.96, "3"},     {2.94, "2.9"}, {12.25, "12.3"},
+                                                     {0.05, "0.1"}, {-0.05, "-0.1"}, {-0.04, "0"},  {1500, "1500"}};
     for (const auto &[value, text] : cases)
         EXPECT_EQ(StatGraphData::format(value), text) << value;
 }

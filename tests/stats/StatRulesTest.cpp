@@ -50,7 +50,8 @@ TEST(StatCalendar, IsoWeeks)
     };
     for (const auto &c : cases)
         EXPECT_EQ(StatRules::bucket(c.day, Step::week), c.week) << c.day;
-    EXPECT_EQ(StatRules::bucket("2026-03-07", Step::day), (StatRules::Bucket{"2026-03-07", "2026-03-07", "2026-03-07", "Mar 7"}));
+    EXPECT_EQ(StatRules::bucket("2026-03-07", Step::day),
+              (StatRules::Bucket{"2026-03-07", "2026-03-07", "2026-03-07", "Mar 7"}));
 }
 
 TEST(StatCalendar, StepsBack)
@@ -78,7 +79,8 @@ TEST(StatSeries, SumsDaysIntoBuckets)
     EXPECT_EQ(weeks.labels, (std::vector<std::string>{"Mar 1", "Mar 8"}));
     EXPECT_TRUE(weeks.partial);
 
-    for (const auto &[from, to] : {std::pair{"2026-03-08", "2026-03-07"}, {"junk", "2026-03-07"}, {"2026-03-01", "x"}}) {
+    for (const auto &[from, to] :
+         {std::pair{"2026-03-08", "2026-03-07"}, {"junk", "2026-03-07"}, {"2026-03-01", "x"}}) {
         const auto empty = StatRules::stepSeries(entries, from, to, Step::day, "2026-03-07");
         EXPECT_TRUE(empty.labels.empty() && empty.values.empty() && !empty.partial) << from << " " << to;
     }
@@ -86,8 +88,8 @@ TEST(StatSeries, SumsDaysIntoBuckets)
 
 TEST(StatScale, NiceSteps)
 {
-    const std::pair<double, double> cases[] = {{0, 1},   {-3, 1},  {0.07, 0.1}, {0.3, 0.5}, {1.2, 2}, {2.2, 2.5},
-                                               {2.5, 2.5}, {3, 5}, {4.2857, 5},  {7, 10},   {12, 20}};
+    const std::pair<double, double> cases[] = {{0, 1},     {-3, 1}, {0.07, 0.1}, {0.3, 0.5}, {1.2, 2}, {2.2, 2.5},
+                                               {2.5, 2.5}, {3, 5},  {4.2857, 5}, {7, 10},    {12, 20}};
     for (const auto &[x, step] : cases)
         EXPECT_DOUBLE_EQ(StatRules::niceStep(x), step) << x;
 }

@@ -8,7 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 class HttpStub : public QObject {
 public:
@@ -63,4 +63,4 @@ private:
     bool silent_ = false;
 };
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

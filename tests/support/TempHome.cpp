@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 std::filesystem::path tempHome()
 {
@@ -17,4 +17,4 @@ std::filesystem::path tempHome()
     return home;
 }
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 // The private home of one test process: the XDG data, cache, state, config and runtime
 // folders all point below it, so no test reads or writes the user's own files.
 std::filesystem::path tempHome();
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

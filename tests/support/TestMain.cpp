@@ -14,7 +14,7 @@ namespace {
 
 void isolateHome()
 {
-    const auto home = harkwell::testing::tempHome();
+    const auto home = harkwell::test::tempHome();
     for (const char *name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
         const auto dir = home / name;
         std::filesystem::create_directories(dir);
@@ -35,6 +35,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int status = RUN_ALL_TESTS();
     std::error_code ignored;
-    std::filesystem::remove_all(harkwell::testing::tempHome(), ignored);
+    std::filesystem::remove_all(harkwell::test::tempHome(), ignored);
     return status;
 }

@@ -21,7 +21,8 @@ struct CountingSleeper final : Sleeper {
     int stopAfter = 1'000;
     std::function<void(int)> onSleep;
     std::stop_source *source = nullptr;
-    bool sleep(std::stop_token stop) override {
+    bool sleep(std::stop_token stop) override
+    {
         ++count;
         if (onSleep)
             onSleep(count);
@@ -32,7 +33,7 @@ struct CountingSleeper final : Sleeper {
 };
 
 struct LoopRun {
-    testing::FakeCache cache;
+    test::FakeCache cache;
     std::int64_t head = 0;
     std::stop_source stop;
     CountingSleeper sleeper;
@@ -41,7 +42,8 @@ struct LoopRun {
 
     explicit LoopRun(std::int64_t frames) : cache(frames) { sleeper.source = &stop; }
 
-    FeedEnd go(std::int64_t from, std::int64_t longest, bool unlimited = false, int stopAfterSleeps = 3) {
+    FeedEnd go(std::int64_t from, std::int64_t longest, bool unlimited = false, int stopAfterSleeps = 3)
+    {
         sleeper.stopAfter = stopAfterSleeps;
         const FeedContext context{cache, from, unlimited, [this] { return head; }, stop.get_token(), sleeper};
         return feedLoop(context, longest, [this](std::int64_t position, std::int64_t count) {
@@ -52,7 +54,8 @@ struct LoopRun {
     }
 };
 
-TEST(FeedLoop, KeepsAtMostThirtySecondsAheadOfThePlayhead) {
+TEST(FeedLoop, KeepsAtMostThirtySecondsAheadOfThePlayhead)
+{
     LoopRun run(120 * kSecond);
     run.cache.fillAll();
     run.head = 15 * kSecond;
@@ -63,7 +66,8 @@ TEST(FeedLoop, KeepsAtMostThirtySecondsAheadOfThePlayhead) {
     EXPECT_EQ(run.sleeper.count, 3);
 }
 
-TEST(FeedLoop, LeadLimitIsInclusiveAndLiftedWhenUnlimited) {
+TEST(FeedLoop, LeadLimitIsInclusiveAndLiftedWhenUnlimited)
+{
     const struct {
         std::int64_t lead;
         bool unlimited;
@@ -82,7 +86,8 @@ TEST(FeedLoop, LeadLimitIsInclusiveAndLiftedWhenUnlimited) {
     }
 }
 
-TEST(FeedLoop, BehindAnUncachedSecondWaitsTwentyFiveTimesThenJumps) {
+TEST(FeedLoop, BehindAnUncachedSecondWaitsTwentyFiveTimesThenJumps)
+{
     LoopRun run(120 * kSecond);
     run.cache.fill(60, 63);
     run.cache.fill(100, 110);
@@ -101,7 +106,8 @@ TEST(FeedLoop, BehindAnUncachedSecondWaitsTwentyFiveTimesThenJumps) {
     EXPECT_EQ(run.sleepsAtFeed[3], 26);
 }
 
-TEST(FeedLoop, BehindFeedsWhatIsCachedInsteadOfWaitingForAWholePortion) {
+TEST(FeedLoop, BehindFeedsWhatIsCachedInsteadOfWaitingForAWholePortion)
+{
     LoopRun run(120 * kSecond);
     run.cache.fill(0, 5);
     run.head = 30 * kSecond;
@@ -111,7 +117,8 @@ TEST(FeedLoop, BehindFeedsWhatIsCachedInsteadOfWaitingForAWholePortion) {
     EXPECT_EQ(run.sleepsAtFeed.front(), 0);
 }
 
-TEST(FeedLoop, BehindWithItsNextSecondCachedCatchesUpWithoutWaiting) {
+TEST(FeedLoop, BehindWithItsNextSecondCachedCatchesUpWithoutWaiting)
+{
     LoopRun run(120 * kSecond);
     run.cache.fillAll();
     run.head = 40 * kSecond;
@@ -121,7 +128,8 @@ TEST(FeedLoop, BehindWithItsNextSecondCachedCatchesUpWithoutWaiting) {
     EXPECT_EQ(run.sleepsAtFeed[2], 0);
 }
 
-TEST(FeedLoop, FeedsTheShortLastPortionThenIdlesAtTheEnd) {
+TEST(FeedLoop, FeedsTheShortLastPortionThenIdlesAtTheEnd)
+{
     const std::int64_t total = 50 * kSecond + kSecond / 2;
     LoopRun run(total);
     run.cache.fillAll();
@@ -131,7 +139,8 @@ TEST(FeedLoop, FeedsTheShortLastPortionThenIdlesAtTheEnd) {
     EXPECT_EQ(run.sleeper.count, 2);
 }
 
-TEST(FeedLoop, NegativeStartNeverFeedsUntilItJumpsToThePlayhead) {
+TEST(FeedLoop, NegativeStartNeverFeedsUntilItJumpsToThePlayhead)
+{
     LoopRun run(60 * kSecond);
     run.cache.fillAll();
     run.head = 0;
@@ -141,7 +150,8 @@ TEST(FeedLoop, NegativeStartNeverFeedsUntilItJumpsToThePlayhead) {
     EXPECT_EQ(run.sleepsAtFeed.front(), 25);
 }
 
-TEST(FeedLoop, EndsOnCancelAndWhenTheEngineCloses) {
+TEST(FeedLoop, EndsOnCancelAndWhenTheEngineCloses)
+{
     LoopRun cancelled(60 * kSecond);
     cancelled.cache.fillAll();
     cancelled.stop.request_stop();
@@ -152,13 +162,16 @@ TEST(FeedLoop, EndsOnCancelAndWhenTheEngineCloses) {
     LoopRun closing(60 * kSecond);
     closing.cache.fillAll();
     CountingSleeper sleeper;
-    const FeedContext context{closing.cache, 0, false, [] { return std::int64_t{0}; }, closing.stop.get_token(), sleeper};
-    EXPECT_EQ(feedLoop(context, kAnalyzerPortion, [](std::int64_t, std::int64_t) { return std::optional<std::int64_t>(); }),
-              FeedEnd::closed);
+    const FeedContext context{closing.cache, 0, false, [] { return std::int64_t{0}; }, closing.stop.get_token(),
+                              sleeper};
+    EXPECT_EQ(
+        feedLoop(context, kAnalyzerPortion, [](std::int64_t, std::int64_t) { return std::optional<std::int64_t>(); }),
+        FeedEnd::closed);
 }
 
-TEST(CachedRun, StopsAtTheFirstGap) {
-    testing::FakeCache cache(10 * kSecond);
+TEST(CachedRun, StopsAtTheFirstGap)
+{
+    test::FakeCache cache(10 * kSecond);
     cache.fill(0, 3);
     cache.fill(4, 10);
     EXPECT_EQ(cachedRun(cache, kSecond / 2, 9 * kSecond), 3 * kSecond - kSecond / 2);

@@ -20,7 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Runs the event loop until `done` holds, for at most 20 s.
-template <typename Condition> bool waitFor(Condition done) {
+template <typename Condition> bool waitFor(Condition done)
+{
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -31,21 +32,24 @@ template <typename Condition> bool waitFor(Condition done) {
     return true;
 }
 
-void waitForStop(const std::stop_token &stop) {
+void waitForStop(const std::stop_token &stop)
+{
     while (!stop.stop_requested())
         std::this_thread::sleep_for(5ms);
 }
 
-std::shared_ptr<DiscAudio> emptyDisc() { return testing::cacheOf(std::vector<std::int16_t>(2 * 441'000)); }
+std::shared_ptr<DiscAudio> emptyDisc() { return test::cacheOf(std::vector<std::int16_t>(2 * 441'000)); }
 
-std::vector<std::string> texts(const std::vector<Word> &words) {
+std::vector<std::string> texts(const std::vector<Word> &words)
+{
     std::vector<std::string> out;
     for (const auto &word : words)
         out.push_back(word.text);
     return out;
 }
 
-TEST(SentenceFollower, KeepsOnlyTheReportsOfTheNewestSession) {
+TEST(SentenceFollower, KeepsOnlyTheReportsOfTheNewestSession)
+{
     std::atomic<int> started{0};
     std::atomic<bool> staleSent{false};
     SentenceFollower follower([&started, &staleSent](const SessionRequest &request) {
@@ -75,7 +79,8 @@ TEST(SentenceFollower, KeepsOnlyTheReportsOfTheNewestSession) {
     EXPECT_EQ(follower.status(), std::nullopt);
 }
 
-TEST(SentenceFollower, StopForgetsWordsButKeepsTheFailureText) {
+TEST(SentenceFollower, StopForgetsWordsButKeepsTheFailureText)
+{
     SentenceFollower follower([](const SessionRequest &request) {
         request.onWords({Word::make("heard", 0, 10)});
         request.onStatus("broken");
@@ -91,7 +96,8 @@ TEST(SentenceFollower, StopForgetsWordsButKeepsTheFailureText) {
     EXPECT_EQ(follower.generation(), 1u);
 }
 
-TEST(SentenceFollower, NeverRunsTwoSessionsAtOnceAfterSeeks) {
+TEST(SentenceFollower, NeverRunsTwoSessionsAtOnceAfterSeeks)
+{
     std::atomic<int> running{0};
     std::atomic<int> most{0};
     std::atomic<int> runs{0};
@@ -111,7 +117,8 @@ TEST(SentenceFollower, NeverRunsTwoSessionsAtOnceAfterSeeks) {
     EXPECT_EQ(most.load(), 1);
 }
 
-TEST(SentenceFollower, SentencesForgetWordsWellBehindThePlayhead) {
+TEST(SentenceFollower, SentencesForgetWordsWellBehindThePlayhead)
+{
     SentenceFollower follower([](const SessionRequest &request) {
         std::vector<Word> words;
         for (int k = 0; k < 5; ++k)
@@ -130,7 +137,8 @@ TEST(SentenceFollower, SentencesForgetWordsWellBehindThePlayhead) {
     EXPECT_EQ(follower.words().size(), 3u);
 }
 
-TEST(SentenceFollower, SettingsChooseTheEngineAndTheLanguage) {
+TEST(SentenceFollower, SettingsChooseTheEngineAndTheLanguage)
+{
     const struct {
         bool older;
         const char *logLine;

@@ -9,7 +9,8 @@ namespace harkwell {
 namespace {
 
 // Words with the given texts; word i starts at firstStart + 10 * i.
-std::vector<Word> wordsOf(const std::vector<std::string> &texts, std::int64_t firstStart = 0) {
+std::vector<Word> wordsOf(const std::vector<std::string> &texts, std::int64_t firstStart = 0)
+{
     std::vector<Word> words;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::int64_t start = firstStart + 10 * static_cast<std::int64_t>(i);
@@ -18,14 +19,16 @@ std::vector<Word> wordsOf(const std::vector<std::string> &texts, std::int64_t fi
     return words;
 }
 
-std::vector<Word> concat(std::initializer_list<std::vector<Word>> parts) {
+std::vector<Word> concat(std::initializer_list<std::vector<Word>> parts)
+{
     std::vector<Word> all;
     for (const auto &part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
-TEST(Word, EqualityCoversEveryField) {
+TEST(Word, EqualityCoversEveryField)
+{
     const Word word = Word::make("tea", 10, 20);
     Word laterEnd = word;
     laterEnd.end = 21;
@@ -39,29 +42,31 @@ TEST(Word, EqualityCoversEveryField) {
     EXPECT_NE(std::vector<Word>({word}), std::vector<Word>({word, word}));
 }
 
-TEST(EndsSentence, ReadsTheLastCharacter) {
+TEST(EndsSentence, ReadsTheLastCharacter)
+{
     const struct {
         const char *text;
         bool ends;
     } cases[] = {
-        {"end.", true},        {"why?", true},         {"now!", true},          {"so\u2026", true},
-        {"so\u2026\u201D", false}, {"end.)", true},   {"end.\u2019", true},    {"end?\"", true},
-        {"end!\u201D", true},  {"\u201D", false},      {"\"", false},           {"", false},
-        {"word", false},       {"end,", false},        {"end.\u0301", false},   {"(aside)", false},
-        {"caf\u00e9.", true},  {"\u2026", true},
+        {"end.", true},     {"why?", true},       {"now!", true},   {"so\u2026", true},   {"so\u2026\u201D", false},
+        {"end.)", true},    {"end.\u2019", true}, {"end?\"", true}, {"end!\u201D", true}, {"\u201D", false},
+        {"\"", false},      {"", false},          {"word", false},  {"end,", false},      {"end.\u0301", false},
+        {"(aside)", false}, {"caf\u00e9.", true}, {"\u2026", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(endsSentence(c.text), c.ends) << c.text;
 }
 
-TEST(SentencesAround, NoWordsGiveThreeEmptyLists) {
+TEST(SentencesAround, NoWordsGiveThreeEmptyLists)
+{
     for (std::int64_t frame : {-1, 0, 1'000'000}) {
         const SentenceWindow window = sentencesAround({}, frame);
         EXPECT_EQ(window, SentenceWindow{});
     }
 }
 
-TEST(SentencesAround, PicksTheLastSentenceStartedAtOrBeforeTheFrame) {
+TEST(SentencesAround, PicksTheLastSentenceStartedAtOrBeforeTheFrame)
+{
     const auto first = wordsOf({"one", "two."}, 100);
     const auto second = wordsOf({"three", "four."}, 300);
     const auto words = concat({first, second});
@@ -69,8 +74,8 @@ TEST(SentencesAround, PicksTheLastSentenceStartedAtOrBeforeTheFrame) {
         std::int64_t frame;
         std::vector<Word> previous, current, next;
     } cases[] = {
-        {50, {}, first, second},       {100, {}, first, second},       {299, {}, first, second},
-        {300, first, second, {}},      {10'000'000, first, second, {}},
+        {50, {}, first, second},  {100, {}, first, second},        {299, {}, first, second},
+        {300, first, second, {}}, {10'000'000, first, second, {}},
     };
     for (const auto &c : cases) {
         const Sentences got = sentencesAround(words, c.frame).sentences;
@@ -80,7 +85,8 @@ TEST(SentencesAround, PicksTheLastSentenceStartedAtOrBeforeTheFrame) {
     }
 }
 
-TEST(SentencesAround, CutsLongRunsAt45WordsAndCountsEmptyTexts) {
+TEST(SentencesAround, CutsLongRunsAt45WordsAndCountsEmptyTexts)
+{
     std::vector<std::string> texts(50, "word");
     texts[3] = ""; // counts toward the 45 but ends nothing
     const auto words = wordsOf(texts);
@@ -90,7 +96,8 @@ TEST(SentencesAround, CutsLongRunsAt45WordsAndCountsEmptyTexts) {
     EXPECT_TRUE(got.previous.empty());
 }
 
-TEST(SentencesAround, OfTwoSentencesStartingTogetherTheLaterIsCurrent) {
+TEST(SentencesAround, OfTwoSentencesStartingTogetherTheLaterIsCurrent)
+{
     const auto first = wordsOf({"a."}, 100);
     const auto second = wordsOf({"b."}, 100);
     const Sentences got = sentencesAround(concat({first, second}), 100).sentences;
@@ -98,7 +105,8 @@ TEST(SentencesAround, OfTwoSentencesStartingTogetherTheLaterIsCurrent) {
     EXPECT_EQ(got.current, second);
 }
 
-TEST(SentencesAround, ForgetsWordsBeforeTheSentenceTwoBehind) {
+TEST(SentencesAround, ForgetsWordsBeforeTheSentenceTwoBehind)
+{
     std::vector<std::vector<Word>> sentences;
     for (int k = 0; k < 5; ++k)
         sentences.push_back(wordsOf({"w", "x."}, 1'000 * k));

@@ -19,7 +19,8 @@ struct ScriptedSleeper final : Sleeper {
     int stopAt;
     int count = 0;
     ScriptedSleeper(std::stop_source &s, int at) : source(s), stopAt(at) {}
-    bool sleep(std::stop_token stop) override {
+    bool sleep(std::stop_token stop) override
+    {
         if (++count >= stopAt)
             source.request_stop();
         return !stop.stop_requested();
@@ -34,7 +35,8 @@ struct Outcome {
 };
 
 Outcome transcribe(Engine engine, std::shared_ptr<DiscAudio> cache, std::int64_t from, std::int64_t head,
-                   int stopAtSleep) {
+                   int stopAtSleep)
+{
     const auto audio = std::make_shared<const DiscCacheReader>(std::move(cache));
     Outcome outcome;
     std::mutex lock;
@@ -60,14 +62,16 @@ Outcome transcribe(Engine engine, std::shared_ptr<DiscAudio> cache, std::int64_t
 // Every word lies inside one clip, and the words come in disc order. A little room is left at
 // the clip's start, and more at its end: the decoder lets a last word run on into the quiet
 // after it.
-void expectPlacedInClips(const std::vector<Word> &words, const testing::ClipDisc &disc, std::int64_t notBefore) {
+void expectPlacedInClips(const std::vector<Word> &words, const test::ClipDisc &disc, std::int64_t notBefore)
+{
     const std::int64_t before = 44'100 / 5;
     const std::int64_t after = 44'100 * 3 / 5;
     std::int64_t last = notBefore;
     for (const Word &word : words) {
         bool inside = false;
         for (const auto &clip : disc.clips)
-            inside = inside || (word.start >= clip.start - before && word.start < clip.end && word.end <= clip.end + after);
+            inside =
+                inside || (word.start >= clip.start - before && word.start < clip.end && word.end <= clip.end + after);
         EXPECT_TRUE(inside) << word.text << " at " << word.start << ".." << word.end;
         EXPECT_LE(word.start, word.end) << word.text;
         EXPECT_GE(word.start, last) << word.text;
@@ -75,17 +79,19 @@ void expectPlacedInClips(const std::vector<Word> &words, const testing::ClipDisc
     }
 }
 
-std::vector<std::string> reference(const testing::ClipDisc &disc, std::size_t firstClip = 0) {
+std::vector<std::string> reference(const test::ClipDisc &disc, std::size_t firstClip = 0)
+{
     std::vector<std::string> all;
     for (std::size_t i = firstClip; i < disc.clips.size(); ++i)
         all.insert(all.end(), disc.clips[i].words.begin(), disc.clips[i].words.end());
     return all;
 }
 
-std::vector<std::string> heard(const std::vector<Word> &words) {
+std::vector<std::string> heard(const std::vector<Word> &words)
+{
     std::vector<std::string> out;
     for (const Word &word : words)
-        out.push_back(testing::bare(word.text));
+        out.push_back(test::bare(word.text));
     return out;
 }
 
@@ -93,14 +99,15 @@ class Sessions : public ::testing::TestWithParam<Engine> {};
 
 // The disc opens with 22 s of near silence, longer than one portion: a portion that gives no
 // words must not move the words after it.
-TEST_P(Sessions, TranscribeTheClipsWhereTheyLie) {
-    const auto disc = testing::layClips(22 * 44'100, 44'100 * 3 / 2);
-    const Outcome outcome = transcribe(GetParam(), testing::cacheOf(disc.samples), 0, 0, 1);
+TEST_P(Sessions, TranscribeTheClipsWhereTheyLie)
+{
+    const auto disc = test::layClips(22 * 44'100, 44'100 * 3 / 2);
+    const Outcome outcome = transcribe(GetParam(), test::cacheOf(disc.samples), 0, 0, 1);
     ASSERT_FALSE(outcome.statuses.empty());
     EXPECT_EQ(outcome.statuses.front(), std::nullopt);
     ASSERT_FALSE(outcome.words.empty());
     expectPlacedInClips(outcome.words, disc, 0);
-    const double wer = testing::wordErrorRate(reference(disc), heard(outcome.words));
+    const double wer = test::wordErrorRate(reference(disc), heard(outcome.words));
     RecordProperty("wer", std::to_string(wer));
     std::cout << "word error rate " << wer << "\n";
     EXPECT_LT(wer, 0.40);
@@ -111,17 +118,19 @@ TEST_P(Sessions, TranscribeTheClipsWhereTheyLie) {
 
 // The session starts far behind a paused playhead whose preceding audio is not cached: after
 // its waits it jumps, and every word lands at or after the playhead, on its own audio.
-TEST_P(Sessions, PlaceWordsAfterAJumpOnTheirOwnAudio) {
-    const auto disc = testing::layClips(30 * 44'100, 44'100);
+TEST_P(Sessions, PlaceWordsAfterAJumpOnTheirOwnAudio)
+{
+    const auto disc = test::layClips(30 * 44'100, 44'100);
     const std::int64_t head = disc.clips[2].start - 44'100 / 2;
-    const Outcome outcome = transcribe(GetParam(), testing::cacheOf(disc.samples, head / 44'100), 0, head, 26);
+    const Outcome outcome = transcribe(GetParam(), test::cacheOf(disc.samples, head / 44'100), 0, head, 26);
     ASSERT_FALSE(outcome.words.empty());
     expectPlacedInClips(outcome.words, disc, head);
-    EXPECT_LT(testing::wordErrorRate(reference(disc, 2), heard(outcome.words)), 0.5);
+    EXPECT_LT(test::wordErrorRate(reference(disc, 2), heard(outcome.words)), 0.5);
 }
 
-TEST_P(Sessions, ALanguageWithoutAModelIsNotAvailable) {
-    const auto audio = std::make_shared<const DiscCacheReader>(testing::cacheOf(std::vector<std::int16_t>(88'200)));
+TEST_P(Sessions, ALanguageWithoutAModelIsNotAvailable)
+{
+    const auto audio = std::make_shared<const DiscCacheReader>(test::cacheOf(std::vector<std::int16_t>(88'200)));
     std::stop_source stop;
     ScriptedSleeper sleeper(stop, 1);
     std::vector<std::optional<std::string>> statuses;

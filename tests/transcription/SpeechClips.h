@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 inline const std::filesystem::path kClipFolder = "/usr/share/pocketsphinx/test/data/librivox";
 
 struct LaidClip {
-    std::int64_t start = 0; // first frame on the disc
-    std::int64_t end = 0;   // frame after its last
+    std::int64_t start = 0;         // first frame on the disc
+    std::int64_t end = 0;           // frame after its last
     std::vector<std::string> words; // its transcript, lower case
 };
 
@@ -42,7 +42,8 @@ struct ClipDisc {
 namespace clips {
 
 // The 16 kHz mono samples of a canonical 44-byte-header WAV file.
-inline std::vector<std::int16_t> readWav(const std::filesystem::path &file) {
+inline std::vector<std::int16_t> readWav(const std::filesystem::path &file)
+{
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     if (bytes.size() < 44)
@@ -52,7 +53,8 @@ inline std::vector<std::int16_t> readWav(const std::filesystem::path &file) {
     return samples;
 }
 
-inline std::vector<std::int16_t> toCdRate(const std::vector<std::int16_t> &in) {
+inline std::vector<std::int16_t> toCdRate(const std::vector<std::int16_t> &in)
+{
     std::vector<std::int16_t> out(in.size() * 44'100 / 16'000 + 64);
     std::size_t done = 0;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
@@ -62,7 +64,8 @@ inline std::vector<std::int16_t> toCdRate(const std::vector<std::int16_t> &in) {
     return out;
 }
 
-inline std::vector<std::pair<std::string, std::vector<std::string>>> transcripts() {
+inline std::vector<std::pair<std::string, std::vector<std::string>>> transcripts()
+{
     std::vector<std::pair<std::string, std::vector<std::string>>> out;
     std::ifstream in(kClipFolder / "transcription");
     std::string line;
@@ -87,7 +90,8 @@ inline std::vector<std::pair<std::string, std::vector<std::string>>> transcripts
 } // namespace clips
 
 // Lower case, without the punctuation the sessions add.
-inline std::string bare(const std::string &word) {
+inline std::string bare(const std::string &word)
+{
     std::string out;
     for (char c : word)
         if (std::isalnum(static_cast<unsigned char>(c)) || c == '\'')
@@ -97,7 +101,8 @@ inline std::string bare(const std::string &word) {
 
 // The clips in their listed order, the first at `lead` frames, each followed by `gap` frames of
 // faint noise.
-inline ClipDisc layClips(std::int64_t lead, std::int64_t gap) {
+inline ClipDisc layClips(std::int64_t lead, std::int64_t gap)
+{
     std::vector<std::vector<std::int16_t>> audio;
     ClipDisc disc;
     std::int64_t at = lead;
@@ -122,7 +127,8 @@ inline ClipDisc layClips(std::int64_t lead, std::int64_t gap) {
 }
 
 // The samples as a one-track disc in a cache in memory, the chunks from `firstChunk` on cached.
-inline std::shared_ptr<DiscAudio> cacheOf(const std::vector<std::int16_t> &samples, std::int64_t firstChunk = 0) {
+inline std::shared_ptr<DiscAudio> cacheOf(const std::vector<std::int16_t> &samples, std::int64_t firstChunk = 0)
+{
     auto audio = DiscAudio::inMemory(oneTrackVolume(static_cast<std::int64_t>(samples.size()) / 2));
     for (std::int64_t chunk = std::max<std::int64_t>(0, firstChunk); chunk < audio->chunkCount(); ++chunk)
         audio->storeChunk(chunk, samples.data() + chunk * kChunkBytes / 2);
@@ -130,7 +136,8 @@ inline std::shared_ptr<DiscAudio> cacheOf(const std::vector<std::int16_t> &sampl
 }
 
 // Edits (substitutions, insertions, deletions) over the reference's length.
-inline double wordErrorRate(const std::vector<std::string> &reference, const std::vector<std::string> &hypothesis) {
+inline double wordErrorRate(const std::vector<std::string> &reference, const std::vector<std::string> &hypothesis)
+{
     std::vector<std::size_t> row(hypothesis.size() + 1);
     for (std::size_t j = 0; j < row.size(); ++j)
         row[j] = j;
@@ -146,4 +153,4 @@ inline double wordErrorRate(const std::vector<std::string> &reference, const std
     return reference.empty() ? 0.0 : static_cast<double>(row.back()) / static_cast<double>(reference.size());
 }
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

@@ -15,9 +15,10 @@ constexpr std::int64_t kFull = 882'000;
 
 // A full portion at frame 1,000 whose last 4 s hold 40 windows of 0.1 s; `level(k, offset)`
 // gives the left sample of frame `offset` in window k, the right channel stays loud.
-std::int64_t cutWith(const std::function<std::int16_t(int, std::int64_t)> &level) {
+std::int64_t cutWith(const std::function<std::int16_t(int, std::int64_t)> &level)
+{
     const std::int64_t from = 1'000;
-    testing::FakeCache cache(from + kFull);
+    test::FakeCache cache(from + kFull);
     for (std::int64_t f = 0; f < kFull; ++f)
         cache.setFrame(from + f, 8'000, 30'000);
     for (int k = 0; k < 40; ++k)
@@ -26,7 +27,8 @@ std::int64_t cutWith(const std::function<std::int16_t(int, std::int64_t)> &level
     return Transcription::quietCut(cache, from, kFull);
 }
 
-TEST(QuietCut, CutsAtTheMiddleOfTheQuietestWindow) {
+TEST(QuietCut, CutsAtTheMiddleOfTheQuietestWindow)
+{
     const struct {
         const char *name;
         std::function<std::int16_t(int, std::int64_t)> level;
@@ -39,8 +41,9 @@ TEST(QuietCut, CutsAtTheMiddleOfTheQuietestWindow) {
         {"the loudest negative sample counts as loud",
          [](int k, std::int64_t) { return std::int16_t(k == 7 ? -32'768 : 32'767); }, 707'805},
         {"only every fourth frame is read",
-         [](int k, std::int64_t offset) { return std::int16_t(k != 3 ? 100 : offset % 4 == 0 ? 0 : 20'000); },
-         721'035},
+         [](int k, std::int64_t offset) { return std::int16_t(k != 3            ? 100
+                                                              : offset % 4 == 0 ? 0
+                                                                                : 20'000); }, 721'035},
     };
     for (const auto &c : cases)
         EXPECT_EQ(cutWith(c.level), c.cut) << c.name;
@@ -52,7 +55,8 @@ struct Expected {
     std::int64_t end;
 };
 
-TEST(WordsFromRuns, SplitsRunsAndSharesTheirTime) {
+TEST(WordsFromRuns, SplitsRunsAndSharesTheirTime)
+{
     using Range = TimedRun::Range;
     const struct {
         const char *name;
@@ -60,16 +64,26 @@ TEST(WordsFromRuns, SplitsRunsAndSharesTheirTime) {
         std::int64_t base;
         std::vector<Expected> words;
     } cases[] = {
-        {"two words share the run", {{"Hello, world.", Range{1.0, 1.0}}}, 0,
+        {"two words share the run",
+         {{"Hello, world.", Range{1.0, 1.0}}},
+         0,
          {{"Hello,", 44'100, 66'150}, {"world.", 66'150, 88'200}}},
         {"punctuation joins the word before", {{"well ,", Range{0.0, 1.0}}}, 0, {{"well,", 0, 22'050}}},
-        {"a leading dash stands alone", {{"\u2014 yes", Range{0.0, 1.0}}}, 0,
+        {"a leading dash stands alone",
+         {{"\u2014 yes", Range{0.0, 1.0}}},
+         0,
          {{"\u2014", 0, 22'050}, {"yes", 22'050, 44'100}}},
-        {"a run without time is dropped", {{"lost", std::nullopt}, {"kept", Range{0.0, 0.5}}}, 0,
+        {"a run without time is dropped",
+         {{"lost", std::nullopt}, {"kept", Range{0.0, 0.5}}},
+         0,
          {{"kept", 0, 22'050}}},
-        {"line breaks and runs of spaces split", {{"a\n  b", Range{0.0, 1.0}}}, 0,
+        {"line breaks and runs of spaces split",
+         {{"a\n  b", Range{0.0, 1.0}}},
+         0,
          {{"a", 0, 22'050}, {"b", 22'050, 44'100}}},
-        {"the base moves every word", {{"one", Range{0.5, 0.5}}, {"two", Range{1.0, 0.5}}}, 441'000,
+        {"the base moves every word",
+         {{"one", Range{0.5, 0.5}}, {"two", Range{1.0, 0.5}}},
+         441'000,
          {{"one", 463'050, 485'100}, {"two", 485'100, 507'150}}},
         {"digits count as a word", {{"1984 !", Range{0.0, 1.0}}}, 0, {{"1984!", 0, 22'050}}},
         {"white space only gives nothing", {{"  ", Range{0.0, 1.0}}}, 0, {}},
@@ -101,7 +115,8 @@ struct ScriptedDecoder final : speech::SpeechDecoder {
     int stopAfter = 1'000;
     std::stop_source *source = nullptr;
     bool startUtterance() override { return true; }
-    bool feed(std::span<const std::int16_t>) override {
+    bool feed(std::span<const std::int16_t>) override
+    {
         if (++fed >= stopAfter && source != nullptr)
             source->request_stop();
         return true;
@@ -109,7 +124,8 @@ struct ScriptedDecoder final : speech::SpeechDecoder {
     std::vector<speech::DecodedWord> endUtterance() override { return words; }
 };
 
-TEST(Recognize, PlacesWordsFromTheBaseAndPunctuatesThem) {
+TEST(Recognize, PlacesWordsFromTheBaseAndPunctuatesThem)
+{
     ScriptedDecoder decoder;
     decoder.words = {{"so", 0, 8'000}, {"i", 8'000, 12'000}, {"left", 12'000, 16'000}, {"then", 40'000, 44'000}};
     speech::Punctuator punctuator;
@@ -127,7 +143,8 @@ TEST(Recognize, PlacesWordsFromTheBaseAndPunctuatesThem) {
     EXPECT_EQ(decoder.fed, 3) << "fed in one-second steps";
 }
 
-TEST(Recognize, LeavesALongPortionSoonAfterAStopAndGivesNothing) {
+TEST(Recognize, LeavesALongPortionSoonAfterAStopAndGivesNothing)
+{
     ScriptedDecoder decoder;
     decoder.words = {{"lost", 0, 100}};
     std::stop_source stop;

@@ -36,15 +36,9 @@ void FakeAudioOutput::stop()
     open_ = false;
 }
 
-bool FakeAudioOutput::isRunning() const
-{
-    return running_;
-}
+bool FakeAudioOutput::isRunning() const { return running_; }
 
-void FakeAudioOutput::setInterruptHandler(std::function<void()> handler)
-{
-    interrupted_ = std::move(handler);
-}
+void FakeAudioOutput::setInterruptHandler(std::function<void()> handler) { interrupted_ = std::move(handler); }
 
 void FakeAudioOutput::pull(std::size_t frames)
 {

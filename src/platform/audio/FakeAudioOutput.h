@@ -25,9 +25,9 @@ public:
 
     bool refuseStart = false; // start() fails while set
     bool hasRender() const { return static_cast<bool>(render_); }
-    int starts = 0;           // successful starts
-    int pauses = 0;           // pauses of a running stream (each drops buffered audio)
-    std::vector<float> left;  // the last pulled buffer
+    int starts = 0;          // successful starts
+    int pauses = 0;          // pauses of a running stream (each drops buffered audio)
+    std::vector<float> left; // the last pulled buffer
     std::vector<float> right;
 
 private:

@@ -2,10 +2,7 @@
 
 namespace harkwell::audio {
 
-std::optional<DeviceId> FakeOutputVolume::defaultDevice()
-{
-    return defaultId;
-}
+std::optional<DeviceId> FakeOutputVolume::defaultDevice() { return defaultId; }
 
 std::optional<double> FakeOutputVolume::volume(DeviceId device)
 {

@@ -40,8 +40,7 @@ void PortAudioOutput::setRender(Render render)
     render_ = std::move(render);
 }
 
-int PortAudioOutput::callback(const void *, void *output, unsigned long frames, const void *, unsigned long,
-                              void *self)
+int PortAudioOutput::callback(const void *, void *output, unsigned long frames, const void *, unsigned long, void *self)
 {
     auto *out = static_cast<PortAudioOutput *>(self);
     auto **channels = static_cast<float **>(output);
@@ -74,11 +73,10 @@ bool PortAudioOutput::open()
     parameters.sampleFormat = paFloat32 | paNonInterleaved;
     parameters.suggestedLatency = kLatencySeconds;
     const auto pa = [](const void *input, void *output, unsigned long frames, const PaStreamCallbackTimeInfo *time,
-                       PaStreamCallbackFlags flags, void *self) {
-        return callback(input, output, frames, time, flags, self);
-    };
-    const PaError error = Pa_OpenStream(&stream_, nullptr, &parameters, kSampleRate, paFramesPerBufferUnspecified,
-                                        paClipOff, pa, this);
+                       PaStreamCallbackFlags flags,
+                       void *self) { return callback(input, output, frames, time, flags, self); };
+    const PaError error =
+        Pa_OpenStream(&stream_, nullptr, &parameters, kSampleRate, paFramesPerBufferUnspecified, paClipOff, pa, this);
     if (error != paNoError) {
         trace(std::string("audio: cannot open the output: ") + Pa_GetErrorText(error));
         stream_ = nullptr;
@@ -140,20 +138,11 @@ void PortAudioOutput::pause()
         Pa_AbortStream(stream_);
 }
 
-void PortAudioOutput::stop()
-{
-    close();
-}
+void PortAudioOutput::stop() { close(); }
 
-bool PortAudioOutput::isRunning() const
-{
-    return running_;
-}
+bool PortAudioOutput::isRunning() const { return running_; }
 
-void PortAudioOutput::setInterruptHandler(std::function<void()> handler)
-{
-    interrupted_ = std::move(handler);
-}
+void PortAudioOutput::setInterruptHandler(std::function<void()> handler) { interrupted_ = std::move(handler); }
 
 void PortAudioOutput::checkStream()
 {
@@ -166,9 +155,6 @@ void PortAudioOutput::checkStream()
         interrupted_();
 }
 
-std::unique_ptr<AudioOutput> makeDefaultOutput()
-{
-    return std::make_unique<PortAudioOutput>();
-}
+std::unique_ptr<AudioOutput> makeDefaultOutput() { return std::make_unique<PortAudioOutput>(); }
 
 } // namespace harkwell::audio

@@ -30,10 +30,7 @@ struct ServerAnswer {
     std::optional<std::string> defaultSink;
 };
 
-void onContextState(pa_context *, void *self)
-{
-    static_cast<PulseVolume *>(self)->signal();
-}
+void onContextState(pa_context *, void *self) { static_cast<PulseVolume *>(self)->signal(); }
 
 void onSinkInfo(pa_context *, const pa_sink_info *info, int eol, void *data)
 {
@@ -55,10 +52,7 @@ void onServerInfo(pa_context *, const pa_server_info *info, void *data)
     answer->owner->signal();
 }
 
-void onSuccess(pa_context *, int, void *self)
-{
-    static_cast<PulseVolume *>(self)->signal();
-}
+void onSuccess(pa_context *, int, void *self) { static_cast<PulseVolume *>(self)->signal(); }
 
 void onTimeout(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
 {
@@ -113,8 +107,8 @@ PulseVolume::PulseVolume()
     }
     pa_context_set_subscribe_callback(context_, onEvent, this);
     pa_operation *operation = pa_context_subscribe(
-        context_, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
-        nullptr, nullptr);
+        context_, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
+        nullptr);
     if (operation)
         pa_operation_unref(operation);
 }
@@ -132,15 +126,9 @@ PulseVolume::~PulseVolume()
         pa_threaded_mainloop_free(loop_);
 }
 
-void PulseVolume::signal()
-{
-    pa_threaded_mainloop_signal(loop_, 0);
-}
+void PulseVolume::signal() { pa_threaded_mainloop_signal(loop_, 0); }
 
-bool PulseVolume::ready() const
-{
-    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
-}
+bool PulseVolume::ready() const { return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY; }
 
 void PulseVolume::waitWhile(const std::function<bool()> &pending)
 {
@@ -215,8 +203,8 @@ void PulseVolume::setVolume(DeviceId device, double ratio)
     if (!await(pa_context_get_sink_info_by_index(context_, device, onSinkInfo, &answer)) || !answer.found ||
         answer.volume.channels == 0)
         return;
-    const double raw = std::clamp(std::round(std::max(ratio, 0.0) * PA_VOLUME_NORM), 0.0,
-                                  static_cast<double>(PA_VOLUME_MAX));
+    const double raw =
+        std::clamp(std::round(std::max(ratio, 0.0) * PA_VOLUME_NORM), 0.0, static_cast<double>(PA_VOLUME_MAX));
     pa_cvolume volume{};
     pa_cvolume_set(&volume, answer.volume.channels, static_cast<pa_volume_t>(raw));
     await(pa_context_set_sink_volume_by_index(context_, device, &volume, onSuccess, this));
@@ -241,11 +229,13 @@ void PulseVolume::listenToDefaultDevice(std::function<void()> changed)
 void PulseVolume::serverEvent(unsigned facility, unsigned type, std::uint32_t index)
 {
     if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
-        QMetaObject::invokeMethod(&mainThread_, [this] { defaultMaybeChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &mainThread_, [this] { defaultMaybeChanged(); }, Qt::QueuedConnection);
         return;
     }
     if (facility == PA_SUBSCRIPTION_EVENT_SINK && type == PA_SUBSCRIPTION_EVENT_CHANGE)
-        QMetaObject::invokeMethod(&mainThread_, [this, index] { volumeMaybeChanged(index); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &mainThread_, [this, index] { volumeMaybeChanged(index); }, Qt::QueuedConnection);
 }
 
 // The server reports every change of its settings; only a new default sink counts here.
@@ -279,9 +269,6 @@ void PulseVolume::volumeMaybeChanged(DeviceId device)
         listener();
 }
 
-std::unique_ptr<OutputVolume> makePulseVolume()
-{
-    return std::make_unique<PulseVolume>();
-}
+std::unique_ptr<OutputVolume> makePulseVolume() { return std::make_unique<PulseVolume>(); }
 
 } // namespace harkwell::audio

@@ -122,7 +122,8 @@ private:
 bool isImagePath(const std::filesystem::path &path)
 {
     auto extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".cue";
 }
 
@@ -152,7 +153,8 @@ std::unique_ptr<ByteReader> openDiscReader(const std::filesystem::path &deviceOr
     // A drive: verify and repair, but give up on a sector after kRetries, so that the cache's
     // reader backs off and tries again later rather than hanging on one scratch. An image has
     // no jitter or scratches to repair; its sectors take the same road without the checks.
-    cdio_paranoia_modeset(paranoia, isImagePath(deviceOrCue) ? PARANOIA_MODE_DISABLE : PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    cdio_paranoia_modeset(paranoia, isImagePath(deviceOrCue) ? PARANOIA_MODE_DISABLE
+                                                             : PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
     return std::make_unique<DiscReader>(std::move(cdio), drive, paranoia);
 }
 

@@ -21,7 +21,8 @@ public:
             return false;
         std::size_t done = 0;
         while (done < out.size()) {
-            const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+            const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+                                        static_cast<off_t>(offset) + static_cast<off_t>(done));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)

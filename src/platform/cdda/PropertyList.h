@@ -20,7 +20,7 @@ struct Plist {
     std::int64_t integer = 0;
     std::string text;
     std::vector<std::pair<std::string, Plist>> entries; // Dictionary, in stored order
-    std::vector<Plist> items;                            // Array
+    std::vector<Plist> items;                           // Array
 
     static Plist ofInteger(std::int64_t value);
     static Plist ofText(std::string value);

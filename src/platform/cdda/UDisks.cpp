@@ -38,9 +38,11 @@ UDisks::UDisks(const QDBusConnection &bus, QObject *parent) : QObject(parent), b
 {
     if (!bus_.isConnected())
         return;
-    bus_.connect(kService, QString(), kProperties, QStringLiteral("PropertiesChanged"), this, SLOT(onBusSignal(QDBusMessage)));
+    bus_.connect(kService, QString(), kProperties, QStringLiteral("PropertiesChanged"), this,
+                 SLOT(onBusSignal(QDBusMessage)));
     for (const char *change : {"InterfacesAdded", "InterfacesRemoved"})
-        bus_.connect(kService, kRoot, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QString::fromLatin1(change), this, SLOT(onBusSignal(QDBusMessage)));
+        bus_.connect(kService, kRoot, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QString::fromLatin1(change),
+                     this, SLOT(onBusSignal(QDBusMessage)));
 }
 
 bool UDisks::available() const

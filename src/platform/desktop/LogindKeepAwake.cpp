@@ -38,7 +38,8 @@ private:
 
 } // namespace
 
-LogindKeepAwake::LogindKeepAwake(QDBusConnection bus, QString service) : bus_(std::move(bus)), service_(std::move(service))
+LogindKeepAwake::LogindKeepAwake(QDBusConnection bus, QString service)
+    : bus_(std::move(bus)), service_(std::move(service))
 {
 }
 

@@ -21,12 +21,12 @@ enum class PlaybackState { playing, paused, stopped };
 
 // What is playing, as the desktop shows it.
 struct NowPlaying {
-    std::string title;           // the current track's title (the disc's without a track)
-    std::string album;           // the disc's title
-    int trackNumber = 0;         // 0 without a current track
-    double durationSeconds = 0;  // the current track's length
-    double elapsedSeconds = 0;   // seconds into the current track
-    double rate = 0;             // 1 while playing, else 0
+    std::string title;          // the current track's title (the disc's without a track)
+    std::string album;          // the disc's title
+    int trackNumber = 0;        // 0 without a current track
+    double durationSeconds = 0; // the current track's length
+    double elapsedSeconds = 0;  // seconds into the current track
+    double rate = 0;            // 1 while playing, else 0
     bool operator==(const NowPlaying &) const = default;
 };
 

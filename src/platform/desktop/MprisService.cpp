@@ -134,12 +134,8 @@ void MprisService::command(MediaCommand command)
 QVariantMap MprisService::playerProperties() const
 {
     return {
-        {"PlaybackStatus", playbackStatus()},
-        {"Metadata", metadata()},
-        {"CanPlay", controllable()},
-        {"CanPause", controllable()},
-        {"CanGoPrevious", controllable()},
-        {"CanSeek", controllable()},
+        {"PlaybackStatus", playbackStatus()}, {"Metadata", metadata()},          {"CanPlay", controllable()},
+        {"CanPause", controllable()},         {"CanGoPrevious", controllable()}, {"CanSeek", controllable()},
     };
 }
 

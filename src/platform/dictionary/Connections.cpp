@@ -101,7 +101,8 @@ std::unique_ptr<LineChannel> connectTcp(const std::string &host, const std::stri
         bool connected = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
         if (!connected && errno == EINPROGRESS) {
             pollfd p{fd, POLLOUT, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             int error = 0;
             socklen_t size = sizeof error;
             connected = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0) == 1 &&

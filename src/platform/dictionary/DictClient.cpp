@@ -148,7 +148,8 @@ std::optional<std::vector<Database>> DictClient::showDatabases(Deadline deadline
     return databases;
 }
 
-std::optional<std::vector<Definition>> DictClient::define(const std::string &database, const std::string &word, Deadline deadline)
+std::optional<std::vector<Definition>> DictClient::define(const std::string &database, const std::string &word,
+                                                          Deadline deadline)
 {
     const auto argument = quoted(word);
     if (!argument || broken_)
@@ -178,7 +179,8 @@ std::optional<std::vector<Definition>> DictClient::define(const std::string &dat
         auto body = readBody(deadline);
         if (!body)
             return std::nullopt;
-        definitions.push_back({words.size() > 1 ? words[1] : word, words.size() > 2 ? words[2] : database, std::move(*body)});
+        definitions.push_back(
+            {words.size() > 1 ? words[1] : word, words.size() > 2 ? words[2] : database, std::move(*body)});
     }
 }
 

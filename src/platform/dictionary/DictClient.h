@@ -47,7 +47,8 @@ public:
     std::optional<std::vector<Database>> showDatabases(Deadline deadline);
     // The definitions of `word` in `database` ("*" for all, in the server's order); empty when
     // there is no match; nothing on failure (also for a word that cannot be sent).
-    std::optional<std::vector<Definition>> define(const std::string &database, const std::string &word, Deadline deadline);
+    std::optional<std::vector<Definition>> define(const std::string &database, const std::string &word,
+                                                  Deadline deadline);
 
     bool broken() const { return broken_; }
     // True while the connection waits, unbroken, for the next command.

@@ -51,8 +51,7 @@ DictClient *DictServer::client()
 // Runs one command within the time limit. A connection that worked before but breaks now (a
 // server ends a connection after many commands) is replaced once at once; a new connection
 // that fails makes the server rest.
-template <class Call>
-auto DictServer::withClient(Call call) -> decltype(call(std::declval<DictClient &>(), Deadline{}))
+template <class Call> auto DictServer::withClient(Call call) -> decltype(call(std::declval<DictClient &>(), Deadline{}))
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool established = client_ && greeted_ && client_->ready();

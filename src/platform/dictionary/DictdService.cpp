@@ -63,9 +63,10 @@ std::optional<QString> DictdService::writeConfig(const QString &name, const QByt
         return std::nullopt;
     // dictd started by root reads its configuration after it has become its own user; the file
     // holds nothing but database paths.
-    QFile::setPermissions(configFolder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                                    QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(configFolder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::ExeOther);
     QFile file(configFolder_.filePath(name + ".conf"));
     if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size())
         return std::nullopt;
@@ -76,7 +77,8 @@ void DictdService::makeServers()
 {
     if (std::exchange(made_, true))
         return;
-    const DictServer::Limits limits{options_.timeLimit, std::max(options_.timeLimit, options_.startLimit), options_.restDelay};
+    const DictServer::Limits limits{options_.timeLimit, std::max(options_.timeLimit, options_.startLimit),
+                                    options_.restDelay};
     if (!options_.server.isEmpty()) {
         const qsizetype colon = options_.server.lastIndexOf(':');
         if (colon <= 0)
@@ -86,8 +88,7 @@ void DictdService::makeServers()
             host = host.mid(1, host.size() - 2);
         const std::string port = options_.server.mid(colon + 1).toStdString();
         servers_.push_back(std::make_unique<DictServer>(
-            [host = host.toStdString(), port](Deadline deadline) { return connectTcp(host, port, deadline); },
-            limits));
+            [host = host.toStdString(), port](Deadline deadline) { return connectTcp(host, port, deadline); }, limits));
     } else {
         for (const Installed &db : installedDatabases(options_.dataFolder)) {
             if (!plainName(db.name) || !quotable(db.index) || !quotable(db.data))
@@ -96,11 +97,10 @@ void DictdService::makeServers()
                                                          "\" index \"" + db.index.toUtf8() + "\" }\n");
             if (!config)
                 continue;
-            servers_.push_back(std::make_unique<DictServer>(
-                [program = options_.program.toStdString(), file = config->toStdString()](Deadline) {
-                    return startInetdChild(program, file);
-                },
-                limits));
+            servers_.push_back(
+                std::make_unique<DictServer>([program = options_.program.toStdString(), file = config->toStdString()](
+                                                 Deadline) { return startInetdChild(program, file); },
+                                             limits));
         }
     }
     for (const auto &server : servers_)

@@ -12,16 +12,19 @@ namespace {
 
 // ---- characters ----------------------------------------------------------------------------
 
-QString withMark(QChar base, char16_t mark) { return (QString(base) + QChar(mark)).normalized(QString::NormalizationForm_C); }
+QString withMark(QChar base, char16_t mark)
+{
+    return (QString(base) + QChar(mark)).normalized(QString::NormalizationForm_C);
+}
 
 const QHash<QString, QString> &namedCharacters()
 {
     static const QHash<QString, QString> table{
-        {"ae", "æ"},     {"AE", "Æ"},     {"oe", "œ"},     {"OE", "Œ"},     {"=ae", "ǣ"},   {"root", "√"},
-        {"eth", "ð"},    {"thorn", "þ"},  {"yogh", "ȝ"},   {"ng", "ŋ"},     {"deg", "°"},   {"sect", "§"},
+        {"ae", "æ"},     {"AE", "Æ"},     {"oe", "œ"},     {"OE", "Œ"},     {"=ae", "ǣ"},    {"root", "√"},
+        {"eth", "ð"},    {"thorn", "þ"},  {"yogh", "ȝ"},   {"ng", "ŋ"},     {"deg", "°"},    {"sect", "§"},
         {"alpha", "α"},  {"beta", "β"},   {"gamma", "γ"},  {"delta", "δ"},  {"pounds", "£"}, {"imac", "ī"},
-        {"=oo", "o͞o"},  {"oo^", "o͝o"},  {"th", "th"},    {"bprime", "″"}, {"prime", "′"}, {"frac12", "½"},
-        {"frac14", "¼"}, {"frac34", "¾"}, {"dagger", "†"}, {"para", "¶"},   {"cced", "ç"},  {"ntil", "ñ"},
+        {"=oo", "o͞o"},   {"oo^", "o͝o"},   {"th", "th"},    {"bprime", "″"}, {"prime", "′"},  {"frac12", "½"},
+        {"frac14", "¼"}, {"frac34", "¾"}, {"dagger", "†"}, {"para", "¶"},   {"cced", "ç"},   {"ntil", "ñ"},
     };
     return table;
 }
@@ -36,8 +39,9 @@ std::optional<QString> decode(const QString &code)
         const QChar b = code[1];
         if (b == '^' && a.isLetter())
             return withMark(a, 0x0306); // breve
-        static const QHash<QChar, char16_t> prefixMarks{{'"', 0x0308}, {'=', 0x0304}, {'-', 0x0331}, {'.', 0x0323}, {'~', 0x0303},
-                                                        {'^', 0x0302}, {'`', 0x0300}, {',', 0x0327}, {'\'', 0x0301}};
+        static const QHash<QChar, char16_t> prefixMarks{{'"', 0x0308}, {'=', 0x0304}, {'-', 0x0331},
+                                                        {'.', 0x0323}, {'~', 0x0303}, {'^', 0x0302},
+                                                        {'`', 0x0300}, {',', 0x0327}, {'\'', 0x0301}};
         if (b.isLetter() && prefixMarks.contains(a))
             return withMark(b, prefixMarks.value(a));
     }

@@ -124,9 +124,13 @@ QString wordNetMarkup(const QString &text)
         else
             m.text(s.gloss);
         for (qsizetype i = 0; i < s.examples.size(); ++i)
-            m.text(i == 0 ? (s.gloss.isEmpty() ? QString() : QStringLiteral(": ")) : QStringLiteral("; ")).span("ex", s.examples[i]);
+            m.text(i == 0 ? (s.gloss.isEmpty() ? QString() : QStringLiteral(": ")) : QStringLiteral("; "))
+                .span("ex", s.examples[i]);
         for (const Related &r : s.related)
-            m.open("msDict t_core").span("lg", relatedLabel(r.kind)).text(' ' + r.words.join(QStringLiteral(", "))).close();
+            m.open("msDict t_core")
+                .span("lg", relatedLabel(r.kind))
+                .text(' ' + r.words.join(QStringLiteral(", ")))
+                .close();
         m.close();
     }
     return m.finish();

@@ -14,7 +14,8 @@ constexpr double kSpeechMinimum = 150.0;
 
 } // namespace
 
-void PauseDetector::feed(std::span<const std::int16_t> samples) {
+void PauseDetector::feed(std::span<const std::int16_t> samples)
+{
     while (!samples.empty()) {
         const std::size_t take = std::min(samples.size(), kFrame - partialCount_);
         std::copy_n(samples.begin(), take, partial_ + partialCount_);
@@ -27,7 +28,8 @@ void PauseDetector::feed(std::span<const std::int16_t> samples) {
     }
 }
 
-void PauseDetector::frame(std::span<const std::int16_t> samples) {
+void PauseDetector::frame(std::span<const std::int16_t> samples)
+{
     double sum = 0;
     for (std::int16_t s : samples)
         sum += std::abs(static_cast<int>(s));
@@ -52,12 +54,14 @@ void PauseDetector::frame(std::span<const std::int16_t> samples) {
     seen_ += length;
 }
 
-void PauseDetector::reset() {
+void PauseDetector::reset()
+{
     heardSpeech_ = false;
     quietSamples_ = 0;
 }
 
-SampleSpan speechSpan(std::span<const std::int16_t> audio, std::int64_t margin) {
+SampleSpan speechSpan(std::span<const std::int16_t> audio, std::int64_t margin)
+{
     PauseDetector detector(0);
     detector.feed(audio);
     if (!detector.heardSpeech())

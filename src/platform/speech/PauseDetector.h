@@ -30,7 +30,7 @@ private:
     void frame(std::span<const std::int16_t> samples);
 
     std::int64_t pause_;
-    double floor_ = -1;            // mean absolute level of the background; learnt from the quietest frames
+    double floor_ = -1; // mean absolute level of the background; learnt from the quietest frames
     std::int64_t quietSamples_ = 0;
     bool heardSpeech_ = false;
     std::int64_t seen_ = 0;

@@ -8,14 +8,16 @@ namespace {
 // The pronoun alone or with a contraction: "i", "i'm", "i'll", "i've", "i'd".
 bool isPronounI(const std::string &text) { return text == "i" || text.starts_with("i'"); }
 
-void capitalise(std::string &text) {
+void capitalise(std::string &text)
+{
     if (!text.empty())
         text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
 }
 
 } // namespace
 
-void Punctuator::apply(std::vector<DecodedWord> &words, std::int64_t audioEnd) {
+void Punctuator::apply(std::vector<DecodedWord> &words, std::int64_t audioEnd)
+{
     for (std::size_t i = 0; i < words.size(); ++i) {
         DecodedWord &word = words[i];
         if (capitalNext_ || isPronounI(word.text))

@@ -6,7 +6,8 @@ namespace harkwell::speech {
 
 void Resampler::Release::operator()(soxr *handle) const { soxr_delete(handle); }
 
-Resampler::Resampler() {
+Resampler::Resampler()
+{
     soxr_error_t error = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
     // Medium quality: the recogniser's filter bank stops at 6.8 kHz, so a steeper filter buys
@@ -17,7 +18,8 @@ Resampler::Resampler() {
         handle_.reset(handle);
 }
 
-void Resampler::process(std::span<const std::int16_t> interleaved, std::vector<std::int16_t> &out) {
+void Resampler::process(std::span<const std::int16_t> interleaved, std::vector<std::int16_t> &out)
+{
     const std::size_t frames = interleaved.size() / 2;
     mono_.resize(frames);
     for (std::size_t i = 0; i < frames; ++i)
@@ -25,13 +27,15 @@ void Resampler::process(std::span<const std::int16_t> interleaved, std::vector<s
     run(mono_.data(), frames, out);
 }
 
-void Resampler::flush(std::vector<std::int16_t> &out) {
+void Resampler::flush(std::vector<std::int16_t> &out)
+{
     run(nullptr, 0, out);
     if (handle_)
         soxr_clear(handle_.get());
 }
 
-void Resampler::run(const std::int16_t *mono, std::size_t count, std::vector<std::int16_t> &out) {
+void Resampler::run(const std::int16_t *mono, std::size_t count, std::vector<std::int16_t> &out)
+{
     if (!handle_)
         return;
     const std::size_t before = out.size();

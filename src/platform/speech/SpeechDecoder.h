@@ -30,10 +30,10 @@ struct DecodedWord {
 struct DecoderSettings {
     double beam = 1e-48;
     double wordBeam = 7e-29;
-    int topGaussians = 4;       // Gaussians scored per senone
-    int downsample = 1;         // score every n-th frame
-    bool secondPass = false;    // flat lexicon rescoring after the tree search
-    bool bestPath = false;      // lattice best path after the searches
+    int topGaussians = 4;    // Gaussians scored per senone
+    int downsample = 1;      // score every n-th frame
+    bool secondPass = false; // flat lexicon rescoring after the tree search
+    bool bestPath = false;   // lattice best path after the searches
 };
 
 class SpeechDecoder {

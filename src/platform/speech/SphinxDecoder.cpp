@@ -29,13 +29,15 @@ public:
 
     bool startUtterance() override { return ps_start_utt(decoder_.get()) >= 0; }
 
-    bool feed(std::span<const std::int16_t> samples) override {
+    bool feed(std::span<const std::int16_t> samples) override
+    {
         if (samples.empty())
             return true;
         return ps_process_raw(decoder_.get(), samples.data(), samples.size(), 0, 0) >= 0;
     }
 
-    std::vector<DecodedWord> endUtterance() override {
+    std::vector<DecodedWord> endUtterance() override
+    {
         std::vector<DecodedWord> words;
         if (ps_end_utt(decoder_.get()) < 0)
             return words;
@@ -62,7 +64,8 @@ private:
     std::unique_ptr<ps_decoder_t, DecoderRelease> decoder_;
 };
 
-std::string number(double value) {
+std::string number(double value)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
@@ -70,7 +73,8 @@ std::string number(double value) {
 
 } // namespace
 
-std::optional<std::string> spokenWord(std::string_view token) {
+std::optional<std::string> spokenWord(std::string_view token)
+{
     if (token.empty() || token.front() == '<' || token.front() == '[' || token.starts_with("++"))
         return std::nullopt;
     // An alternate pronunciation is named "word(2)".
@@ -82,7 +86,8 @@ std::optional<std::string> spokenWord(std::string_view token) {
     return std::string(token);
 }
 
-std::unique_ptr<SpeechDecoder> openDecoder(const std::filesystem::path &modelFolder, const DecoderSettings &settings) {
+std::unique_ptr<SpeechDecoder> openDecoder(const std::filesystem::path &modelFolder, const DecoderSettings &settings)
+{
     const std::string name = modelFolder.filename().string();
     const std::string hmm = (modelFolder / name).string();
     const std::string lm = (modelFolder / (name + ".lm.bin")).string();
@@ -100,9 +105,9 @@ std::unique_ptr<SpeechDecoder> openDecoder(const std::filesystem::path &modelFol
     // shift every word after a pause.
     std::unique_ptr<cmd_ln_t, ConfigRelease> config(
         cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(),
-                    "-remove_silence", "no", "-logfn", "/dev/null", "-beam", beam.c_str(), "-wbeam",
-                    wordBeam.c_str(), "-topn", topn.c_str(), "-ds", ds.c_str(), "-fwdflat",
-                    settings.secondPass ? "yes" : "no", "-bestpath", settings.bestPath ? "yes" : "no", nullptr));
+                    "-remove_silence", "no", "-logfn", "/dev/null", "-beam", beam.c_str(), "-wbeam", wordBeam.c_str(),
+                    "-topn", topn.c_str(), "-ds", ds.c_str(), "-fwdflat", settings.secondPass ? "yes" : "no",
+                    "-bestpath", settings.bestPath ? "yes" : "no", nullptr));
     if (!config) {
         trace("speech: decoder settings refused");
         return nullptr;

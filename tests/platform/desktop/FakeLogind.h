@@ -15,7 +15,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 class FakeLogind : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -102,4 +102,4 @@ private:
     int readEnd_ = -1;
 };
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

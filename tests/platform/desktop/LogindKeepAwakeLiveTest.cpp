@@ -6,8 +6,8 @@
 
 #include <QFile>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace harkwell {
 namespace {
@@ -24,7 +24,7 @@ class LogindKeepAwakeTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(logind.registered()) << "needs the private session bus"; }
 
-    testing::FakeLogind logind{serviceName()};
+    test::FakeLogind logind{serviceName()};
     LogindKeepAwake keepAwake{QDBusConnection::sessionBus(), serviceName()};
 };
 
@@ -41,7 +41,7 @@ TEST_F(LogindKeepAwakeTest, HoldsAnIdleLockUntilReleased)
 
 TEST_F(LogindKeepAwakeTest, AHoldDroppedBeforeTheAnswerLeavesNoLock)
 {
-    logind.setMode(testing::FakeLogind::Mode::later);
+    logind.setMode(test::FakeLogind::Mode::later);
     auto hold = keepAwake.hold("Playing the disc on a phone");
     ASSERT_TRUE(QTest::qWaitFor([&] { return logind.hasPendingCall(); }, 20'000));
     hold.reset();
@@ -51,10 +51,10 @@ TEST_F(LogindKeepAwakeTest, AHoldDroppedBeforeTheAnswerLeavesNoLock)
 
 TEST_F(LogindKeepAwakeTest, ARefusalIsLogged)
 {
-    logind.setMode(testing::FakeLogind::Mode::refuse);
+    logind.setMode(test::FakeLogind::Mode::refuse);
     auto hold = keepAwake.hold("Playing the disc on a phone");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logText().find("keep awake: logind refused") != std::string::npos; },
-                                20'000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return logText().find("keep awake: logind refused") != std::string::npos; }, 20'000));
 }
 
 TEST(LogindKeepAwakeWithoutBus, HoldsNothingAndSaysSo)

@@ -40,10 +40,7 @@ protected:
         service.claim({[this](MediaCommand c) { commands.push_back(c); }, [this] { return elapsed; }});
     }
 
-    static NowPlaying trackThree()
-    {
-        return {"Third Lecture", "Physics Course", 3, 200.0, 10.0, 1.0};
-    }
+    static NowPlaying trackThree() { return {"Third Lecture", "Physics Course", 3, 200.0, 10.0, 1.0}; }
 
     MprisService service{QDBusConnection::sessionBus(), "org.mpris.MediaPlayer2." + playerName()};
     std::vector<MediaCommand> commands;
@@ -59,9 +56,9 @@ TEST_F(MprisServiceTest, TakesTheKeysWhileADiscIsLoaded)
     EXPECT_EQ(playerctl({"play"}).status, 0);
     EXPECT_EQ(playerctl({"position", "15-"}).status, 0);
     playerctl({"next"}); // there is no forward skip: nothing reaches the model
-    EXPECT_EQ(commands, (std::vector<MediaCommand>{MediaCommand::togglePlayPause, MediaCommand::previousTrack,
-                                                   MediaCommand::pause, MediaCommand::play,
-                                                   MediaCommand::skipBackward}));
+    EXPECT_EQ(commands,
+              (std::vector<MediaCommand>{MediaCommand::togglePlayPause, MediaCommand::previousTrack,
+                                         MediaCommand::pause, MediaCommand::play, MediaCommand::skipBackward}));
 }
 
 TEST_F(MprisServiceTest, ShowsTheTrackAndItsPosition)
@@ -86,10 +83,12 @@ TEST_F(MprisServiceTest, AnnouncesSeeks)
     ASSERT_TRUE(follow.waitForStarted(10'000));
     QByteArray seen;
     const auto saw = [&](const char *text) {
-        return QTest::qWaitFor([&] {
-            seen += follow.readAllStandardOutput();
-            return seen.contains(text);
-        }, 30'000);
+        return QTest::qWaitFor(
+            [&] {
+                seen += follow.readAllStandardOutput();
+                return seen.contains(text);
+            },
+            30'000);
     };
     EXPECT_TRUE(saw("10.000000")) << seen.toStdString();
     elapsed = 42.0;
@@ -108,9 +107,9 @@ TEST_F(MprisServiceTest, RefusesWithoutADisc)
     playerctl({"previous"});
     EXPECT_TRUE(commands.empty());
     for (const char *property : {"CanPlay", "CanPause", "CanGoPrevious"}) {
-        QDBusMessage get = QDBusMessage::createMethodCall("org.mpris.MediaPlayer2." + playerName(),
-                                                          "/org/mpris/MediaPlayer2",
-                                                          "org.freedesktop.DBus.Properties", "Get");
+        QDBusMessage get =
+            QDBusMessage::createMethodCall("org.mpris.MediaPlayer2." + playerName(), "/org/mpris/MediaPlayer2",
+                                           "org.freedesktop.DBus.Properties", "Get");
         get << QString("org.mpris.MediaPlayer2.Player") << QString(property);
         const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << property;

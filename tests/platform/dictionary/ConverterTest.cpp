@@ -14,8 +14,8 @@ using dictionary::gcideMarkup;
 using dictionary::gcidePlain;
 using dictionary::wordNetMarkup;
 using dictionary::wordNetPlain;
-using testing::fixture;
-using testing::printed;
+using test::fixture;
+using test::printed;
 
 // True when every expected line is a line of `text`, in the given order.
 ::testing::AssertionResult linesInOrder(const std::string &text, const std::vector<std::string> &expected)
@@ -35,10 +35,11 @@ using testing::printed;
 TEST(GcideCharacters, CodesBecomeLettersAndLabelsStay)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"r[u^]n", "rŭn"},          {"g[=a]n", "gān"},         {"[aum]rd", "ärd"},      {"sw[\"o]mme", "swömme"},
-        {"[ae]on", "æon"},          {"k[~e]r", "kẽr"},         {"[acir]me", "âme"},     {"fa[cced]ade", "façade"},
-        {"[root]47a", "√47a"},      {"[Obs.]", "[Obs.]"},      {"[R.]", "[R.]"},        {"[xyzzy]", "[xyzzy]"},
-        {"r[.a]n", "rạn"},          {"[imac]", "ī"},           {"", ""},
+        {"r[u^]n", "rŭn"},        {"g[=a]n", "gān"},         {"[aum]rd", "ärd"},
+        {"sw[\"o]mme", "swömme"}, {"[ae]on", "æon"},         {"k[~e]r", "kẽr"},
+        {"[acir]me", "âme"},      {"fa[cced]ade", "façade"}, {"[root]47a", "√47a"},
+        {"[Obs.]", "[Obs.]"},     {"[R.]", "[R.]"},          {"[xyzzy]", "[xyzzy]"},
+        {"r[.a]n", "rạn"},        {"[imac]", "ī"},           {"", ""},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(gcideCharacters(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
@@ -46,31 +47,33 @@ TEST(GcideCharacters, CodesBecomeLettersAndLabelsStay)
 
 TEST(GcideMarkup, Apposition)
 {
-    EXPECT_EQ(printed(gcideMarkup(fixture("gcide-apposition.txt"))),
-              "HEAD Apposition | Apˋpo·si´tion\n"
-              "POS  _n._\n"
-              "TEXT L. appositio, fr. apponere: cf. F. apposition. See Apposite.\n"
-              " 1.  The act of adding; application; accretion.\n"
-              "      _It grows . . . by the apposition of new matter._ _—Arbuthnot._\n"
-              " 2.  The putting of things in juxtaposition, or side by side; also, the condition of being so placed.\n"
-              " 3.  _(Gram.)_ The state of two nouns or pronouns, put in the same case, without a connecting word "
-              "between them; as, I admire Cicero, the orator. Here, the second noun explains or characterizes the first.\n"
-              "PHRASE *Growth by apposition* (Physiol.), a mode of growth characteristic of non vascular tissues, in "
-              "which nutritive matter from the blood is transformed on the surface of an organ into solid unorganized "
-              "substance.\n");
+    EXPECT_EQ(
+        printed(gcideMarkup(fixture("gcide-apposition.txt"))),
+        "HEAD Apposition | Apˋpo·si´tion\n"
+        "POS  _n._\n"
+        "TEXT L. appositio, fr. apponere: cf. F. apposition. See Apposite.\n"
+        " 1.  The act of adding; application; accretion.\n"
+        "      _It grows . . . by the apposition of new matter._ _—Arbuthnot._\n"
+        " 2.  The putting of things in juxtaposition, or side by side; also, the condition of being so placed.\n"
+        " 3.  _(Gram.)_ The state of two nouns or pronouns, put in the same case, without a connecting word "
+        "between them; as, I admire Cicero, the orator. Here, the second noun explains or characterizes the first.\n"
+        "PHRASE *Growth by apposition* (Physiol.), a mode of growth characteristic of non vascular tissues, in "
+        "which nutritive matter from the blood is transformed on the surface of an organ into solid unorganized "
+        "substance.\n");
 }
 
 TEST(GcideMarkup, LeadDefinitionWithLabelAndSynonyms)
 {
-    EXPECT_EQ(printed(gcideMarkup(fixture("gcide-aardvark.txt"))),
-              "HEAD aardvark | ärd´värkˋ\n"
-              "POS  _n._\n"
-              "TEXT D., earth-pig.\n"
-              "      _(Zool.)_ An edentate mammal, of the genus Orycteropus (Orycteropus afer), somewhat resembling a "
-              "pig, common in some parts of Southern Africa. It is a nocturnal ungulate, burrows in the ground with its "
-              "powerful claws, and feeds entirely on ants and termites, which it catches with its long, extensile, slimy "
-              "tongue. It is the sole extant representative of the order Tubulidentata. [Spelled also Aard-vark.]\n"
-              "TEXT Syn: Syn. --ant bear, anteater, Orycteropus afer, oryctere, orycterope\n");
+    EXPECT_EQ(
+        printed(gcideMarkup(fixture("gcide-aardvark.txt"))),
+        "HEAD aardvark | ärd´värkˋ\n"
+        "POS  _n._\n"
+        "TEXT D., earth-pig.\n"
+        "      _(Zool.)_ An edentate mammal, of the genus Orycteropus (Orycteropus afer), somewhat resembling a "
+        "pig, common in some parts of Southern Africa. It is a nocturnal ungulate, burrows in the ground with its "
+        "powerful claws, and feeds entirely on ants and termites, which it catches with its long, extensile, slimy "
+        "tongue. It is the sole extant representative of the order Tubulidentata. [Spelled also Aard-vark.]\n"
+        "TEXT Syn: Syn. --ant bear, anteater, Orycteropus afer, oryctere, orycterope\n");
 }
 
 TEST(GcideMarkup, InflectionsQuotationsAndSubSenses)
@@ -131,33 +134,35 @@ TEST(GcideMarkup, NotesPhrasesAndPhraseSubSenses)
 
 TEST(WordNetMarkup, Apposition)
 {
-    EXPECT_EQ(printed(wordNetMarkup(fixture("wn-apposition.txt"))),
-              "HEAD apposition | -\n"
-              "POS  _noun_\n"
-              " 1.  a grammatical relation between a word and a noun phrase that follows: _`Rudolph the red-nosed "
-              "reindeer' is an example of apposition_\n"
-              " 2.  _(biology)_ growth in the thickness of a cell wall by the deposit of successive layers of material\n"
-              " 3.  the act of positioning close together (or side by side): _it is the result of the juxtaposition of "
-              "contrasting colors_\n"
-              "      _synonyms:_ juxtaposition, apposition, collocation\n");
+    EXPECT_EQ(
+        printed(wordNetMarkup(fixture("wn-apposition.txt"))),
+        "HEAD apposition | -\n"
+        "POS  _noun_\n"
+        " 1.  a grammatical relation between a word and a noun phrase that follows: _`Rudolph the red-nosed "
+        "reindeer' is an example of apposition_\n"
+        " 2.  _(biology)_ growth in the thickness of a cell wall by the deposit of successive layers of material\n"
+        " 3.  the act of positioning close together (or side by side): _it is the result of the juxtaposition of "
+        "contrasting colors_\n"
+        "      _synonyms:_ juxtaposition, apposition, collocation\n");
 }
 
 TEST(WordNetMarkup, PartsOfSpeechAndAntonyms)
 {
-    EXPECT_TRUE(linesInOrder(printed(wordNetMarkup(fixture("wn-fast.txt"))),
-                             {
-                                 "HEAD fast | -",
-                                 "POS  _adverb_",
-                                 " 2.  firmly or closely: _held fast to the rope_; _her foot was stuck fast_; _held tight_",
-                                 "      _synonyms:_ fast, tight",
-                                 "POS  _adjective_",
-                                 "      _antonyms:_ slow",
-                                 " 10.  _(of a photographic lens or emulsion)_ causing a shortening of exposure time: _a fast lens_",
-                                 "POS  _noun_",
-                                 " 1.  abstaining from food",
-                                 "POS  _verb_",
-                                 " 2.  abstain from eating: _Before the medical exam, you must fast_",
-                             }));
+    EXPECT_TRUE(linesInOrder(
+        printed(wordNetMarkup(fixture("wn-fast.txt"))),
+        {
+            "HEAD fast | -",
+            "POS  _adverb_",
+            " 2.  firmly or closely: _held fast to the rope_; _her foot was stuck fast_; _held tight_",
+            "      _synonyms:_ fast, tight",
+            "POS  _adjective_",
+            "      _antonyms:_ slow",
+            " 10.  _(of a photographic lens or emulsion)_ causing a shortening of exposure time: _a fast lens_",
+            "POS  _noun_",
+            " 1.  abstaining from food",
+            "POS  _verb_",
+            " 2.  abstain from eating: _Before the medical exam, you must fast_",
+        }));
 }
 
 TEST(PlainText, GcideKeepsHeadPronunciationAndNumberedSenses)
@@ -184,7 +189,8 @@ TEST(PlainText, WordNetNumbersEverySense)
             numbers.push_back(item.n);
     }
     // adverb 1-2, adjective 1-10, noun 1, verb 1-2: every sense is told apart, also after an example.
-    EXPECT_EQ(numbers, (std::vector<QString>{"1", "2", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "1", "1", "2"}));
+    EXPECT_EQ(numbers,
+              (std::vector<QString>{"1", "2", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "1", "1", "2"}));
 }
 
 } // namespace

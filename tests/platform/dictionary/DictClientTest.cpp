@@ -9,7 +9,10 @@ namespace {
 // A server that answers from a script: the lines it will send, and what it was sent.
 class ScriptedChannel : public LineChannel {
 public:
-    ScriptedChannel(std::deque<std::string> replies, std::vector<std::string> &sent) : replies_(std::move(replies)), sent_(sent) {}
+    ScriptedChannel(std::deque<std::string> replies, std::vector<std::string> &sent)
+        : replies_(std::move(replies)), sent_(sent)
+    {
+    }
     bool writeLine(std::string_view line, Deadline) override
     {
         sent_.emplace_back(line);
@@ -65,7 +68,8 @@ TEST(DictProtocol, ReplyWordsUnquote)
 {
     EXPECT_EQ(replyWords(R"x(151 "ice cream" wn "WordNet (r) 3.0 (2006)")x"),
               (std::vector<std::string>{"151", "ice cream", "wn", "WordNet (r) 3.0 (2006)"}));
-    EXPECT_EQ(replyWords(R"x(gcide "a \"quoted\" name")x"), (std::vector<std::string>{"gcide", R"x(a "quoted" name)x"}));
+    EXPECT_EQ(replyWords(R"x(gcide "a \"quoted\" name")x"),
+              (std::vector<std::string>{"gcide", R"x(a "quoted" name)x"}));
 }
 
 TEST(DictClient, ShowDatabasesInTheServersOrder)
@@ -81,12 +85,13 @@ TEST(DictClient, ShowDatabasesInTheServersOrder)
 
 TEST(DictClient, DefineReadsEveryDefinitionAndUnstuffsDots)
 {
-    Session s({"220 hello", "150 2 definitions retrieved", R"x(151 "Dot" gcide "GCIDE")x", "Dot \\Dot\\, n.", "..5 of an inch",
-               "...", ".", R"x(151 "dot" wn "WordNet")x", "dot", ".", "250 ok"});
+    Session s({"220 hello", "150 2 definitions retrieved", R"x(151 "Dot" gcide "GCIDE")x", "Dot \\Dot\\, n.",
+               "..5 of an inch", "...", ".", R"x(151 "dot" wn "WordNet")x", "dot", ".", "250 ok"});
     ASSERT_TRUE(s.client.greet(soon()));
     const auto found = s.client.define("*", "dot", soon());
     ASSERT_TRUE(found);
-    EXPECT_EQ(*found, (std::vector<Definition>{{"Dot", "gcide", "Dot \\Dot\\, n.\n.5 of an inch\n.."}, {"dot", "wn", "dot"}}));
+    EXPECT_EQ(*found,
+              (std::vector<Definition>{{"Dot", "gcide", "Dot \\Dot\\, n.\n.5 of an inch\n.."}, {"dot", "wn", "dot"}}));
     EXPECT_EQ(s.sent, (std::vector<std::string>{"DEFINE * \"dot\""}));
     EXPECT_FALSE(s.client.broken());
 }

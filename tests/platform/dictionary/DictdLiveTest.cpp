@@ -32,7 +32,8 @@ void expectInstalledDictionaries(DictionaryService &s)
     // Without a dictionary the first that has the word answers: GCIDE, with its pronunciation.
     const auto plain = s.textDefinition(nullptr, "apposition");
     ASSERT_TRUE(plain);
-    EXPECT_TRUE(plain->startsWith(QString::fromUtf8("Apposition | Apˋpo·si´tion | n. 1 The act of adding"))) << plain->toStdString();
+    EXPECT_TRUE(plain->startsWith(QString::fromUtf8("Apposition | Apˋpo·si´tion | n. 1 The act of adding")))
+        << plain->toStdString();
     EXPECT_EQ(s.records(nullptr, "zzxqjv"), std::vector<Record>{});
     EXPECT_EQ(s.textDefinition(nullptr, "zzxqjv"), std::nullopt);
 }
@@ -69,11 +70,15 @@ protected:
         QFile conf(dir_.filePath("dictd.conf"));
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
         for (const char *db : {"gcide", "wn"})
-            conf.write(QStringLiteral("database %1 { data \"/usr/share/dictd/%1.dict.dz\" index \"/usr/share/dictd/%1.index\" }\n").arg(db).toUtf8());
+            conf.write(QStringLiteral(
+                           "database %1 { data \"/usr/share/dictd/%1.dict.dz\" index \"/usr/share/dictd/%1.index\" }\n")
+                           .arg(db)
+                           .toUtf8());
         conf.close();
         QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                                QFileDevice::ReadOther | QFileDevice::ExeOther);
-        QFile::setPermissions(conf.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        QFile::setPermissions(conf.fileName(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
         daemon_.setProgram("/usr/sbin/dictd");
         daemon_.setArguments({"-d", "nodetach", "--listen-to", "127.0.0.1", "-p", QString::number(port_), "-c",
                               conf.fileName(), "--pid-file", dir_.filePath("dictd.pid"), "-L", "/dev/null"});

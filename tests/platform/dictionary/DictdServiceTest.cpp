@@ -64,7 +64,8 @@ TEST_F(BrokenServer, ASilentServerIsNotWaitedForOnEveryCall)
     // Each start of the server adds a line to the file.
     const QString starts = dir_.filePath("starts");
     // A generous limit, so that even a slow start writes its line before it is given up.
-    DictdService s = service(script("silent", "echo start >>'" + starts.toUtf8() + "'\nexec sleep 30\n"), std::chrono::seconds(3));
+    DictdService s =
+        service(script("silent", "echo start >>'" + starts.toUtf8() + "'\nexec sleep 30\n"), std::chrono::seconds(3));
     const Dictionary wn{"wn"};
     EXPECT_EQ(s.textDefinition(nullptr, "word"), std::nullopt);
     EXPECT_EQ(s.records(&wn, "word"), std::nullopt);

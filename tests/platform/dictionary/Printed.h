@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-namespace harkwell::testing {
+namespace harkwell::test {
 
 // The markup read and finished as a lookup does, printed; "nothing" when it yields no entry.
 inline std::string printed(const QString &markup)
@@ -36,4 +36,4 @@ inline QString fixture(const char *name)
     return text;
 }
 
-} // namespace harkwell::testing
+} // namespace harkwell::test

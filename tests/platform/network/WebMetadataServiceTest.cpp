@@ -1,7 +1,7 @@
 #include "platform/network/WebMetadataService.h"
 
-#include "support/HttpStub.h"
 #include "common/Settings.h"
+#include "support/HttpStub.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -31,7 +31,7 @@ protected:
         return body;
     }
 
-    testing::HttpStub stub;
+    test::HttpStub stub;
 };
 
 TEST_F(WebMetadataServiceTest, AsksByTableOfContentsWithItsName)

@@ -10,14 +10,16 @@ namespace {
 
 constexpr std::int64_t kPause = kSentencePauseSamples;
 
-std::vector<std::string> texts(const std::vector<DecodedWord> &words) {
+std::vector<std::string> texts(const std::vector<DecodedWord> &words)
+{
     std::vector<std::string> out;
     for (const auto &word : words)
         out.push_back(word.text);
     return out;
 }
 
-TEST(Punctuator, EndsSentencesAtPausesAndCapitalisesAfterThem) {
+TEST(Punctuator, EndsSentencesAtPausesAndCapitalisesAfterThem)
+{
     const struct {
         const char *name;
         std::vector<DecodedWord> words;
@@ -25,13 +27,18 @@ TEST(Punctuator, EndsSentencesAtPausesAndCapitalisesAfterThem) {
         std::vector<std::string> expected;
     } cases[] = {
         {"a pause inside ends the sentence",
-         {{"he", 0, 100}, {"left", 100, 200}, {"she", 200 + kPause, 300 + kPause}}, 300 + kPause,
+         {{"he", 0, 100}, {"left", 100, 200}, {"she", 200 + kPause, 300 + kPause}},
+         300 + kPause,
          {"He", "left.", "She"}},
         {"a pause just short of the limit does not",
-         {{"and", 0, 100}, {"then", 100 + kPause - 1, 200 + kPause}}, 200 + kPause, {"And", "then"}},
+         {{"and", 0, 100}, {"then", 100 + kPause - 1, 200 + kPause}},
+         200 + kPause,
+         {"And", "then"}},
         {"quiet at the end of the audio ends the last word", {{"done", 0, 100}}, 100 + kPause, {"Done."}},
-        {"the pronoun is written as a capital", {{"so", 0, 10}, {"i", 10, 20}, {"i'm", 20, 30}, {"it", 30, 40}},
-         40, {"So", "I", "I'm", "it"}},
+        {"the pronoun is written as a capital",
+         {{"so", 0, 10}, {"i", 10, 20}, {"i'm", 20, 30}, {"it", 30, 40}},
+         40,
+         {"So", "I", "I'm", "it"}},
         {"no words", {}, 1'000'000, {}},
     };
     for (const auto &c : cases) {
@@ -42,7 +49,8 @@ TEST(Punctuator, EndsSentencesAtPausesAndCapitalisesAfterThem) {
     }
 }
 
-TEST(Punctuator, CarriesTheCapitalOverToTheNextUtterance) {
+TEST(Punctuator, CarriesTheCapitalOverToTheNextUtterance)
+{
     Punctuator punctuator;
     std::vector<DecodedWord> first{{"over", 0, 100}};
     punctuator.apply(first, 100 + kPause);
@@ -58,14 +66,15 @@ TEST(Punctuator, CarriesTheCapitalOverToTheNextUtterance) {
     EXPECT_EQ(afterJump.front().text, "Later");
 }
 
-TEST(SpokenWord, DropsMarkersAndAlternatePronunciations) {
+TEST(SpokenWord, DropsMarkersAndAlternatePronunciations)
+{
     const struct {
         const char *token;
         std::optional<std::string> word;
     } cases[] = {
-        {"<s>", std::nullopt},     {"</s>", std::nullopt},  {"<sil>", std::nullopt},
-        {"[NOISE]", std::nullopt}, {"++BREATH++", std::nullopt}, {"", std::nullopt},
-        {"read(2)", "read"},       {"the", "the"},          {"don't", "don't"},
+        {"<s>", std::nullopt},        {"</s>", std::nullopt}, {"<sil>", std::nullopt}, {"[NOISE]", std::nullopt},
+        {"++BREATH++", std::nullopt}, {"", std::nullopt},     {"read(2)", "read"},     {"the", "the"},
+        {"don't", "don't"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(spokenWord(c.token), c.word) << c.token;

@@ -11,14 +11,16 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::vector<std::int16_t> tone(int rate, double hz, double seconds, double amplitude) {
+std::vector<std::int16_t> tone(int rate, double hz, double seconds, double amplitude)
+{
     std::vector<std::int16_t> out(static_cast<std::size_t>(rate * seconds));
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<std::int16_t>(amplitude * std::sin(2 * kPi * hz * static_cast<double>(i) / rate));
     return out;
 }
 
-TEST(Resampler, TurnsCdStereoIntoSixteenKilohertzMono) {
+TEST(Resampler, TurnsCdStereoIntoSixteenKilohertzMono)
+{
     const auto mono = tone(44'100, 440.0, 2.0, 10'000);
     std::vector<std::int16_t> stereo;
     for (std::int16_t s : mono) {
@@ -40,7 +42,8 @@ TEST(Resampler, TurnsCdStereoIntoSixteenKilohertzMono) {
     EXPECT_NEAR(rising, 880, 3);
 }
 
-TEST(PauseDetector, FindsAPauseOnlyAfterSpeechAboveTheNoiseFloor) {
+TEST(PauseDetector, FindsAPauseOnlyAfterSpeechAboveTheNoiseFloor)
+{
     const std::int64_t pause = 4'800;
     PauseDetector detector(pause);
     const auto hiss = tone(16'000, 3'000.0, 1.0, 40);

@@ -9,13 +9,15 @@
 namespace harkwell::speech {
 namespace {
 
-void touch(const std::filesystem::path &file) {
+void touch(const std::filesystem::path &file)
+{
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << "x";
 }
 
-TEST(ModelFolder, MapsLocalesToInstalledModels) {
-    const auto root = testing::tempHome() / "models";
+TEST(ModelFolder, MapsLocalesToInstalledModels)
+{
+    const auto root = test::tempHome() / "models";
     touch(root / "en-us" / "en-us" / "mdef");
     touch(root / "en-us" / "en-us.lm.bin");
     touch(root / "en-us" / "cmudict-en-us.dict");
@@ -27,8 +29,8 @@ TEST(ModelFolder, MapsLocalesToInstalledModels) {
         const char *locale;
         bool found;
     } cases[] = {
-        {"en_US", true}, {"en-US", true}, {"en", true}, {"en_US.UTF-8", true}, {"fr_FR", false},
-        {"de_DE", false}, {"", false}, {"../en-us", false}, {"en-us/../en-us", false},
+        {"en_US", true},  {"en-US", true}, {"en", true},        {"en_US.UTF-8", true},     {"fr_FR", false},
+        {"de_DE", false}, {"", false},     {"../en-us", false}, {"en-us/../en-us", false},
     };
     for (const auto &c : cases) {
         const auto folder = modelFolder(c.locale, root);
