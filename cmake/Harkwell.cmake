@@ -25,28 +25,35 @@ function(harkwell_library name)
 endfunction()
 
 # harkwell_tests(NAME LIBS ...): in a folder under tests/, the *Test.cpp files become the unit
-# test program test_NAME and the *LiveTest.cpp files (those that talk to real servers, devices
-# or engines) the program live_NAME; both use the shared test main.
+# test program test_NAME, the *LiveTest.cpp files (those that talk to real servers, devices or
+# engines) the program live_NAME, and the *RealtimeTest.cpp files (those whose outcome depends on
+# keeping up with the clock: speech decoding, sound playing) the program realtime_NAME. Realtime
+# tests share one ctest resource lock, so they never compete with each other for the processor.
+# All use the shared test main.
 function(harkwell_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   file(GLOB live CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*LiveTest.cpp)
+  file(GLOB realtime CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*RealtimeTest.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(unit ${all})
-  if(live)
-    list(REMOVE_ITEM unit ${live})
-  endif()
+  foreach(other live realtime)
+    if(${other})
+      list(REMOVE_ITEM unit ${${other}})
+    endif()
+  endforeach()
   if(NOT HARKWELL_LIVE_TESTS)
     set(live "")
+    set(realtime "")
   endif()
-  foreach(kind unit live)
+  foreach(kind unit live realtime)
     if(NOT ${kind})
       continue()
     endif()
     if(kind STREQUAL "unit")
       set(target test_${name})
     else()
-      set(target live_${name})
+      set(target ${kind}_${name})
     endif()
     add_executable(${target} ${${kind}} ${helpers})
     target_link_libraries(${target} PRIVATE harkwell_test_main ${ARG_LIBS})
@@ -56,7 +63,12 @@ function(harkwell_tests name)
       target_compile_definitions(${target} PRIVATE HARKWELL_EXE="$<TARGET_FILE:harkwell>")
     endif()
     target_compile_definitions(${target} PRIVATE HARKWELL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${kind} TIMEOUT 600)
+    if(kind STREQUAL "realtime")
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS realtime RESOURCE_LOCK realtime TIMEOUT 600)
+    else()
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${kind} TIMEOUT 600)
+    endif()
   endforeach()
 endfunction()
