@@ -63,6 +63,23 @@ static int daysBefore(UDate date, UDate now, UErrorCode &status)
     return 2;
 }
 
+// The date with the fields of an ICU skeleton ("MMMd"), arranged as the locale writes them.
+static std::string inLocalesForm(UDate date, const char16_t *skeleton, const icu::Locale &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(skeleton, status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status))
+        return {};
+    icu::UnicodeString text;
+    format.format(date, text);
+    return utf8(text);
+}
+
 std::string friendly(TimePoint date, TimePoint now)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -80,19 +97,18 @@ std::string friendly(TimePoint date, TimePoint now)
         return (days == 0 ? "Today, " : "Yesterday, ") + utf8(time);
     }
 
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(u"EEEEMMMd", status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
-    icu::UnicodeString text;
-    format.format(when, text);
-    return utf8(text);
+    return inLocalesForm(when, u"EEEEMMMd", locale);
 }
 
 std::string friendly(TimePoint date) { return friendly(date, std::chrono::system_clock::now()); }
+
+std::string monthDay(TimePoint date, TimePoint now)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate when = toUDate(date);
+    if (daysBefore(when, toUDate(now), status) == 0)
+        return "today";
+    return inLocalesForm(when, u"MMMd", icu::Locale::getDefault());
+}
 
 } // namespace harkwell

@@ -22,4 +22,8 @@ std::string duration(std::int64_t seconds);
 std::string friendly(TimePoint date, TimePoint now);
 std::string friendly(TimePoint date);
 
+// A date as "today" when it falls on the current day, else the abbreviated month and the day in
+// the current locale's arrangement ("Dec 15"), with no year or time.
+std::string monthDay(TimePoint date, TimePoint now);
+
 } // namespace harkwell
