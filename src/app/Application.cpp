@@ -16,6 +16,7 @@
 #include "platform/desktop/MprisService.h"
 #include "platform/network/WebMetadataService.h"
 #include "transcription/SentenceFollower.h"
+#include "ui/WebView.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -45,6 +46,7 @@ std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor)
 
 int runApplication(int argc, char **argv)
 {
+    prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Harkwell");
     // No display name of its own: Qt would add it after every window title, and the status

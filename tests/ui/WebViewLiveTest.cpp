@@ -1,0 +1,139 @@
+// The web view in a real engine: pages come from a loopback server that stands in for the
+// network as the engine's proxy, so any host name reaches it and every request it sees is one the
+// page really made.
+
+#include "ui/WebView.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace harkwell {
+namespace {
+
+// Answers every request with a page that shows one image from the host the test names, or with
+// that image.
+class LoopbackWeb : public QObject {
+public:
+    LoopbackWeb()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, &LoopbackWeb::accept);
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(Qt::red);
+        QBuffer buffer(&png_);
+        buffer.open(QIODevice::WriteOnly);
+        pixel.save(&buffer, "PNG");
+    }
+
+    quint16 port() const { return server_.serverPort(); }
+    void setImageAt(const QString &address) { image_ = address; }
+    // The addresses asked for, as the proxy sees them ("http://host/path").
+    const QStringList &asked() const { return asked_; }
+    void forget() { asked_.clear(); }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = server_.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+        }
+    }
+
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &head = pending_[socket];
+        head += socket->readAll();
+        if (!head.contains("\r\n\r\n"))
+            return;
+        const QString address = QString::fromLatin1(head.split(' ').value(1));
+        head.clear();
+        asked_ << address;
+        const bool image = address.endsWith(".png");
+        const QByteArray body = image ? png_ : "<html><body><img id=i src=\"" + image_.toUtf8() + "\"></body></html>";
+        const QByteArray type = image ? "image/png" : "text/html";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    QHash<QTcpSocket *, QByteArray> pending_;
+    QStringList asked_;
+    QString image_;
+    QByteArray png_;
+};
+
+class WebViewLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        web = new LoopbackWeb;
+        // Read when the engine starts, which is when the first view is made.
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--proxy-server=http://127.0.0.1:" + QByteArray::number(web->port()));
+        prepareWebEngine();
+    }
+    static void TearDownTestSuite()
+    {
+        delete web;
+        web = nullptr;
+    }
+
+    // Loads the page with an image from `image`; the image's width once the page is done (0 when
+    // it never came).
+    int imageWidthOn(const QString &page, const QString &image)
+    {
+        web->setImageAt(image);
+        web->forget();
+        QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+        view.setAddress(QUrl(page));
+        EXPECT_TRUE(finished.wait(60'000)) << qPrintable(page);
+        std::optional<int> width;
+        view.page()->runJavaScript("document.getElementById('i').naturalWidth",
+                                   [&](const QVariant &value) { width = value.toInt(); });
+        for (int i = 0; i < 600 && !width; ++i)
+            QTest::qWait(100);
+        EXPECT_TRUE(width) << "no answer from the page";
+        return width.value_or(-1);
+    }
+    bool asked(const QString &address) const { return web->asked().contains(address); }
+
+    static inline LoopbackWeb *web = nullptr;
+    WebView view;
+};
+
+TEST_F(WebViewLive, ARestrictedPageLoadsNothingFromOtherHosts)
+{
+    EXPECT_EQ(imageWidthOn("http://www.etymonline.com/word/tea", "http://images.example.org/pixel.png"), 0);
+    EXPECT_TRUE(asked("http://www.etymonline.com/word/tea"));
+    EXPECT_FALSE(asked("http://images.example.org/pixel.png"));
+
+    // The site's own hosts still serve it.
+    EXPECT_EQ(imageWidthOn("http://etymonline.com/word/ink", "http://static.etymonline.com/pixel.png"), 1);
+    EXPECT_TRUE(asked("http://static.etymonline.com/pixel.png"));
+}
+
+TEST_F(WebViewLive, PagesOfOtherHostsLoadWithoutRulesAlsoAfterARestrictedOne)
+{
+    EXPECT_EQ(imageWidthOn("http://www.etymonline.com/word/tea", "http://images.example.org/pixel.png"), 0);
+    EXPECT_EQ(imageWidthOn("http://dictionary.example.net/tea", "http://images.example.org/pixel.png"), 1);
+    EXPECT_TRUE(asked("http://images.example.org/pixel.png"));
+}
+
+TEST_F(WebViewLive, TheSameAddressLoadsOnce)
+{
+    imageWidthOn("http://dictionary.example.net/once", "http://images.example.org/pixel.png");
+    QSignalSpy started(&view, &QWebEngineView::loadStarted);
+    view.setAddress(QUrl("http://dictionary.example.net/once"));
+    QTest::qWait(300);
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_EQ(web->asked().count("http://dictionary.example.net/once"), 1);
+}
+
+} // namespace
+} // namespace harkwell
