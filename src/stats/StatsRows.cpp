@@ -3,7 +3,8 @@
 #include "common/TextFormat.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
+#include <limits>
 
 namespace harkwell {
 
@@ -48,26 +49,45 @@ std::string discDetail(const DiscRecord &record, std::int64_t seconds, TimePoint
 
 std::vector<WordSummary> wordSummaries(const LookupLog &log)
 {
-    std::vector<WordSummary> summaries;
-    std::unordered_map<std::string_view, std::size_t> index;
-    index.reserve(log.size());
+    // Counted under views of the log's words, so that only the words kept are copied.
+    struct Tally {
+        std::string_view word;
+        std::int64_t times = 0;
+        TimePoint last;
+    };
+    std::vector<Tally> tallies;
+    tallies.reserve(log.size());
+    // An open-addressed table of tally indices by word, at most half full: a ten-year log holds
+    // some 150,000 distinct words, and a node per word would cost more than the counting.
+    std::size_t capacity = 16;
+    while (capacity < 2 * log.size())
+        capacity *= 2;
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> slots(capacity, none);
+    const std::hash<std::string_view> hash;
     for (const LookupEvent &event : log) {
-        const auto [it, added] = index.try_emplace(event.word, summaries.size());
-        if (added) {
-            summaries.push_back({event.word, 1, event.date});
+        std::size_t slot = hash(event.word) & (capacity - 1);
+        while (slots[slot] != none && tallies[slots[slot]].word != event.word)
+            slot = (slot + 1) & (capacity - 1);
+        if (slots[slot] == none) {
+            slots[slot] = tallies.size();
+            tallies.push_back({event.word, 1, event.date});
             continue;
         }
-        WordSummary &summary = summaries[it->second];
-        ++summary.times;
-        summary.last = std::max(summary.last, event.date);
+        Tally &tally = tallies[slots[slot]];
+        ++tally.times;
+        tally.last = std::max(tally.last, event.date);
     }
-    const auto before = [](const WordSummary &a, const WordSummary &b) {
+    const auto before = [](const Tally &a, const Tally &b) {
         return a.times != b.times ? a.times > b.times : a.last > b.last;
     };
-    const std::size_t kept = std::min(summaries.size(), kWordRows);
-    std::partial_sort(summaries.begin(), summaries.begin() + static_cast<std::ptrdiff_t>(kept), summaries.end(),
-                      before);
-    summaries.resize(kept);
+    const auto kept = static_cast<std::ptrdiff_t>(std::min(tallies.size(), kWordRows));
+    std::partial_sort(tallies.begin(), tallies.begin() + kept, tallies.end(), before);
+
+    std::vector<WordSummary> summaries;
+    summaries.reserve(static_cast<std::size_t>(kept));
+    for (auto it = tallies.begin(); it != tallies.begin() + kept; ++it)
+        summaries.push_back({std::string(it->word), it->times, it->last});
     return summaries;
 }
 
