@@ -4,8 +4,10 @@
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace harkwell {
@@ -63,20 +65,30 @@ static int daysBefore(UDate date, UDate now, UErrorCode &status)
     return 2;
 }
 
-// The date with the fields of an ICU skeleton ("MMMd"), arranged as the locale writes them.
+// The date with the fields of an ICU skeleton ("MMMd"), arranged as the locale writes them. The
+// formats are costly to make, so each thread keeps those it made, by skeleton, locale and zone.
 static std::string inLocalesForm(UDate date, const char16_t *skeleton, const icu::Locale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(skeleton, status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString zoneId;
+    zone->getID(zoneId);
+    const std::string key = utf8(icu::UnicodeString(skeleton)) + "|" + locale.getName() + "|" + utf8(zoneId);
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    auto &format = formats[key];
+    if (!format) {
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status))
+            return {};
+        const icu::UnicodeString pattern = generator->getBestPattern(skeleton, status);
+        auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        if (U_FAILURE(status))
+            return {};
+        format = std::move(made);
+    }
     icu::UnicodeString text;
-    format.format(date, text);
+    format->format(date, text);
     return utf8(text);
 }
 

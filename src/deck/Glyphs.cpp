@@ -46,6 +46,18 @@ QPainterPath uturn()
     return united({stroker.createStroke(shaft), polygon({{-0.4, -0.16}, {-0.17, -0.34}, {-0.17, 0.02}})});
 }
 
+QPainterPath lens()
+{
+    QPainterPath outline;
+    outline.addEllipse(QPointF(-0.08, -0.08), 0.25, 0.25);
+    outline.moveTo(0.11, 0.11);
+    outline.lineTo(0.36, 0.36);
+    QPainterPathStroker stroker;
+    stroker.setWidth(0.1);
+    stroker.setCapStyle(Qt::RoundCap);
+    return stroker.createStroke(outline);
+}
+
 } // namespace
 
 QPainterPath glyphPath(Glyph glyph)
@@ -64,6 +76,8 @@ QPainterPath glyphPath(Glyph glyph)
         return uturn();
     case Glyph::eject:
         return united({polygon({{-0.36, 0.08}, {0, -0.34}, {0.36, 0.08}}), rect(-0.36, 0.18, 0.72, 0.13)});
+    case Glyph::magnifyingGlass:
+        return lens();
     }
     return {};
 }
@@ -77,6 +91,7 @@ QPainterPath glyphPath(std::string_view symbolName)
         {"play.fill", Glyph::play},
         {"arrow.uturn.backward", Glyph::backSentence},
         {"eject.fill", Glyph::eject},
+        {"magnifyingglass", Glyph::magnifyingGlass},
     };
     for (const auto &[name, glyph] : names) {
         if (name == symbolName)

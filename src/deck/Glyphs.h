@@ -11,12 +11,13 @@
 namespace harkwell {
 
 enum class Glyph {
-    trackStart,   // bar and triangle pointing back
-    rewind,       // two triangles pointing back
-    stop,         // square
-    play,         // triangle pointing forward
-    backSentence, // arrow that turns back on itself
-    eject,        // triangle over a bar
+    trackStart,      // bar and triangle pointing back
+    rewind,          // two triangles pointing back
+    stop,            // square
+    play,            // triangle pointing forward
+    backSentence,    // arrow that turns back on itself
+    eject,           // triangle over a bar
+    magnifyingGlass, // a lens with its handle
 };
 
 QPainterPath glyphPath(Glyph glyph);

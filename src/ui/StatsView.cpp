@@ -8,6 +8,7 @@
 #include "ui/RowList.h"
 #include "ui/TextButton.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,19 +69,17 @@ private:
 
 namespace {
 
-QLabel *heading(const QString &title, QWidget *parent)
+QWidget *heading(const QString &title, QWidget *parent)
 {
     QLabel *label =
-        styledLabel(title.toUpper(), theme::systemFont(10, Weight::semibold), theme::shade(Shade::tertiary), parent);
-    label->setContentsMargins(0, 30, 0, 8);
-    return label;
+        styledLabel(title.toUpper(), theme::systemFont(10, Weight::semibold), theme::shade(Shade::tertiary));
+    return padded(label, QMargins(0, 30, 0, 8), parent);
 }
 
-QLabel *secondaryText(const QString &text, QWidget *parent)
+QLabel *secondaryText(const QString &text, QWidget *parent = nullptr)
 {
     QLabel *label = styledLabel(text, theme::font(theme::TextStyle::body), theme::shade(Shade::secondary), parent);
     label->setWordWrap(true);
-    label->setContentsMargins(0, 14, 0, 14);
     return label;
 }
 
@@ -107,10 +106,10 @@ StatsView::StatsView(Library &library, QWidget *parent) : QScrollArea(parent), l
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    QLabel *title = styledLabel(QStringLiteral("Listening"), theme::systemFont(30, Weight::bold, theme::Design::serif),
-                                theme::shade(Shade::primary), page);
-    title->setContentsMargins(0, 14, 0, 0);
-    column->addWidget(title);
+    column->addSpacing(14);
+    column->addWidget(styledLabel(QStringLiteral("Listening"),
+                                  theme::systemFont(30, Weight::bold, theme::Design::serif),
+                                  theme::shade(Shade::primary), page));
 
     switchRow_ = new QWidget(page);
     auto *switches = new QHBoxLayout(switchRow_);
@@ -132,9 +131,9 @@ StatsView::StatsView(Library &library, QWidget *parent) : QScrollArea(parent), l
     grid_->setSizePolicy(policy);
     column->addWidget(grid_);
 
-    note_ =
-        secondaryText(QStringLiteral("You need to listen for at least three days before we can show the stats."), page);
-    column->addWidget(note_);
+    note_ = secondaryText(QStringLiteral("You need to listen for at least three days before we can show the stats."));
+    noteBox_ = padded(note_, QMargins(0, 14, 0, 14), page);
+    column->addWidget(noteBox_);
 
     column->addWidget(heading(QStringLiteral("Disc by disc"), page));
     discs_ = rowList(6, page);
@@ -211,7 +210,7 @@ void StatsView::showCards()
     const bool enough = minutes_.size() >= kDaysForCharts;
     switchRow_->setVisible(enough);
     grid_->setVisible(enough);
-    note_->setVisible(!enough);
+    noteBox_->setVisible(!enough);
     for (StatCard *card : cards_)
         delete card;
     cards_.clear();

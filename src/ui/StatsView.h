@@ -57,6 +57,7 @@ private:
     QWidget *switchRow_ = nullptr;
     CardGrid *grid_ = nullptr;
     QLabel *note_ = nullptr;
+    QWidget *noteBox_ = nullptr; // the note with its padding
     std::vector<StatCard *> cards_;
     RowList *discs_ = nullptr;
     RowList *words_ = nullptr;

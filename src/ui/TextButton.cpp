@@ -1,6 +1,5 @@
 #include "ui/TextButton.h"
 
-#include <QLabel>
 #include <QPainter>
 
 #include <cmath>
@@ -37,22 +36,6 @@ void TextButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(isDown() ? colour_.darker(130) : colour_);
     painter.drawText(QRectF(0, 0, width() - trailingPadding_, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-}
-
-QLabel *styledLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    setTextColour(label, colour);
-    return label;
-}
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
 }
 
 } // namespace harkwell

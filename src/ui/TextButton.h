@@ -6,8 +6,6 @@
 #include <QAbstractButton>
 #include <QColor>
 
-class QLabel;
-
 namespace harkwell {
 
 class TextButton final : public QAbstractButton {
@@ -28,10 +26,5 @@ private:
     QColor colour_;
     int trailingPadding_;
 };
-
-// A label in a font and colour.
-QLabel *styledLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
-// The colour a label or a text field draws its text in.
-void setTextColour(QWidget *widget, const QColor &colour);
 
 } // namespace harkwell

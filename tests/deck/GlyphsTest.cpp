@@ -9,8 +9,8 @@ namespace {
 
 TEST(Glyphs, EveryKeySymbolHasItsOwnGlyphWithinTheEmBox)
 {
-    const char *names[] = {"backward.end.fill", "backward.fill",        "stop.fill",
-                           "play.fill",         "arrow.uturn.backward", "eject.fill"};
+    const char *names[] = {"backward.end.fill",    "backward.fill", "stop.fill",      "play.fill",
+                           "arrow.uturn.backward", "eject.fill",    "magnifyingglass"};
     std::set<std::pair<double, double>> shapes;
     for (const char *name : names) {
         const QPainterPath path = glyphPath(name);
