@@ -4,6 +4,10 @@
 
 #include "ui/WebView.h"
 
+#include "model/ModelFakes.h"
+#include "ui/InspectorView.h"
+#include "ui/TextButton.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
@@ -133,6 +137,30 @@ TEST_F(WebViewLive, TheSameAddressLoadsOnce)
     QTest::qWait(300);
     EXPECT_EQ(started.count(), 0);
     EXPECT_EQ(web->asked().count("http://dictionary.example.net/once"), 1);
+}
+
+TEST_F(WebViewLive, TheInspectorShowsTheChosenWebsitesPageForTheWordOnDisplay)
+{
+    WebSource::saveCustom({});
+    test::ModelRig rig;
+    rig.model->setCustomSources({{"Loopback", "http://dictionary.example.net/define/{word}"}});
+    InspectorView inspector(*rig.model, [] { return QStringList(); });
+    inspector.resize(708, 900);
+    inspector.show();
+    QTest::mouseClick(inspector.tab("Loopback"), Qt::LeftButton);
+    ASSERT_EQ(inspector.webView(), nullptr); // no word yet: the hint
+
+    web->forget();
+    rig.model->lookUp("o'clock tea", true, std::nullopt, false);
+    ASSERT_NE(inspector.webView(), nullptr);
+    EXPECT_EQ(inspector.pane(), inspector.webView());
+    QSignalSpy loaded(inspector.webView(), &QWebEngineView::loadFinished);
+    EXPECT_TRUE(loaded.wait(60'000));
+    EXPECT_TRUE(asked("http://dictionary.example.net/define/o%27clock%20tea")) << qPrintable(web->asked().join(' '));
+
+    // Back to the dictionary: the page stays loaded but out of sight.
+    QTest::mouseClick(inspector.tab("Dictionary"), Qt::LeftButton);
+    EXPECT_NE(inspector.pane(), inspector.webView());
 }
 
 } // namespace
