@@ -31,6 +31,18 @@ ColumnBounds columnBounds(double width, double sidebarNow, double inspectorNow)
 
 double idealWidth(double maximum, double remembered) { return std::min(maximum, remembered); }
 
+FirstWidths firstWidths(double width, double dividers, double rememberedSidebar, double rememberedInspector)
+{
+    using namespace columns;
+    const ColumnBounds bounds = columnBounds(width, 0, 0);
+    const double room = width - dividers - kStageMin;
+    double sidebar = idealWidth(bounds.sidebarMax, rememberedSidebar);
+    const double inspector =
+        std::max(kInspectorMin, std::min(idealWidth(bounds.inspectorMax, rememberedInspector), room - sidebar));
+    sidebar = std::max(kSidebarMin, std::min(sidebar, room - inspector));
+    return {sidebar, inspector};
+}
+
 double rememberedWidth(const QVariant &stored, double fallback)
 {
     bool number = false;

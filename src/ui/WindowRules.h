@@ -40,6 +40,16 @@ ColumnBounds columnBounds(double width, double sidebarNow, double inspectorNow);
 // The preferred width of a column within its maximum.
 double idealWidth(double maximum, double remembered);
 
+// The outer columns' first widths in a window content `width` wide with `dividers` points of
+// dividers: each its ideal width, the sidebar's first; where the two would leave the stage less
+// than 460, the inspector gives way down to its minimum, then the sidebar down to its own.
+struct FirstWidths {
+    double sidebar = 0;
+    double inspector = 0;
+    bool operator==(const FirstWidths &) const = default;
+};
+FirstWidths firstWidths(double width, double dividers, double rememberedSidebar, double rememberedInspector);
+
 // A remembered width as stored in the settings: a number, else the fallback.
 double rememberedWidth(const QVariant &stored, double fallback);
 

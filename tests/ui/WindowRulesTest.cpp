@@ -50,6 +50,26 @@ TEST(WindowRules, RememberedWidthsAreNumbersWithinTheMaximum)
     EXPECT_FALSE(savesWidth(kNaN));
 }
 
+TEST(WindowRules, FirstWidthsLeaveTheStageItsRoom)
+{
+    struct Case {
+        const char *name;
+        double width, sidebar, inspector;
+        FirstWidths widths;
+    };
+    const std::vector<Case> cases = {
+        {"the defaults in the default window", 1806, 360, 708, {360, 708}},
+        {"both remembered where they fit", 2000, 700, 708, {700, 708}},
+        {"the inspector gives way first", 1806, 700, 708, {700, 640}},
+        {"then the sidebar, down to its minimum", 1016, 700, 708, {270, 280}},
+        {"a remembered width past the cap", 3000, 900, 1500, {760, 1100}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(firstWidths(c.width, 6, c.sidebar, c.inspector), c.widths);
+    }
+}
+
 TEST(WindowRules, TitleSubtitleAndTheDesktopTitle)
 {
     TrackInfo track;
