@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace harkwell {
@@ -112,9 +113,16 @@ StageView::StageView(AppModel &model, QWidget *parent) : QWidget(parent), model_
     headerColumn->addStretch();
     stage->addWidget(header);
 
+    // The middle sits centred in the room between the header and the transport, at least 300
+    // tall; sentences taller than the room scroll rather than being cut.
     stage->addSpacing(12);
-    stage->addStretch(1);
-    auto *middle = new QWidget(listening_);
+    auto *scroll = new QScrollArea(listening_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *middle = new QWidget;
+    middle->setAutoFillBackground(false);
     middle->setMinimumHeight(kMiddleMinimum);
     QVBoxLayout *middleColumn = column(middle, {}, 0);
     middleColumn->addStretch();
@@ -139,8 +147,8 @@ StageView::StageView(AppModel &model, QWidget *parent) : QWidget(parent), model_
     status_->setContentsMargins(kSide, 0, kSide, 0);
     middleColumn->addWidget(status_);
     middleColumn->addStretch();
-    stage->addWidget(middle);
-    stage->addStretch(1);
+    scroll->setWidget(middle);
+    stage->addWidget(scroll, 1);
     stage->addSpacing(12);
     outer->addWidget(listening_, 1);
 
