@@ -6,8 +6,8 @@
 
 #include "library/Library.h"
 #include "stats/StatCard.h"
+#include "ui/Controls.h"
 #include "ui/StatsView.h"
-#include "ui/TextButton.h"
 
 #include <QApplication>
 #include <QImage>

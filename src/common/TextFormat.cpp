@@ -65,33 +65,6 @@ static int daysBefore(UDate date, UDate now, UErrorCode &status)
     return 2;
 }
 
-// The date with the fields of an ICU skeleton ("MMMd"), arranged as the locale writes them. The
-// formats are costly to make, so each thread keeps those it made, by skeleton, locale and zone.
-static std::string inLocalesForm(UDate date, const char16_t *skeleton, const icu::Locale &locale)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    icu::UnicodeString zoneId;
-    zone->getID(zoneId);
-    const std::string key = utf8(icu::UnicodeString(skeleton)) + "|" + locale.getName() + "|" + utf8(zoneId);
-    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
-    auto &format = formats[key];
-    if (!format) {
-        std::unique_ptr<icu::DateTimePatternGenerator> generator(
-            icu::DateTimePatternGenerator::createInstance(locale, status));
-        if (U_FAILURE(status))
-            return {};
-        const icu::UnicodeString pattern = generator->getBestPattern(skeleton, status);
-        auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
-        if (U_FAILURE(status))
-            return {};
-        format = std::move(made);
-    }
-    icu::UnicodeString text;
-    format->format(date, text);
-    return utf8(text);
-}
-
 std::string friendly(TimePoint date, TimePoint now)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -109,7 +82,36 @@ std::string friendly(TimePoint date, TimePoint now)
         return (days == 0 ? "Today, " : "Yesterday, ") + utf8(time);
     }
 
-    return inLocalesForm(when, u"EEEEMMMd", locale);
+    return localDate(date, u"EEEEMMMd");
+}
+
+// The formats are costly to make, so each thread keeps those it made, by skeleton, locale and
+// time zone.
+std::string localDate(TimePoint date, std::u16string_view skeleton)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu::Locale::getDefault();
+    const icu::UnicodeString fields(skeleton.data(), int32_t(skeleton.size()));
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString zoneId;
+    zone->getID(zoneId);
+    const std::string key = utf8(fields) + "|" + locale.getName() + "|" + utf8(zoneId);
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    auto &format = formats[key];
+    if (!format) {
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status))
+            return {};
+        const icu::UnicodeString pattern = generator->getBestPattern(fields, status);
+        auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        if (U_FAILURE(status))
+            return {};
+        format = std::move(made);
+    }
+    icu::UnicodeString text;
+    format->format(toUDate(date), text);
+    return utf8(text);
 }
 
 std::string friendly(TimePoint date) { return friendly(date, std::chrono::system_clock::now()); }
@@ -120,7 +122,7 @@ std::string monthDay(TimePoint date, TimePoint now)
     const UDate when = toUDate(date);
     if (daysBefore(when, toUDate(now), status) == 0)
         return "today";
-    return inLocalesForm(when, u"MMMd", icu::Locale::getDefault());
+    return localDate(date, u"MMMd");
 }
 
 } // namespace harkwell

@@ -25,15 +25,15 @@ AddWebsiteForm::AddWebsiteForm(std::function<void(const QString &, const QString
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
 
-    column->addWidget(styledLabel(QStringLiteral("Add a website"), theme::font(theme::TextStyle::headline),
-                                  theme::shade(theme::Shade::primary), this));
+    column->addWidget(textLabel(QStringLiteral("Add a website"), theme::font(theme::TextStyle::headline),
+                                theme::shade(theme::Shade::primary), this));
     name_ = new QLineEdit(this);
     name_->setPlaceholderText(QStringLiteral("Name"));
     column->addWidget(name_);
     address_ = new QLineEdit(kFreshAddress, this);
     address_->setPlaceholderText(QStringLiteral("Address"));
     column->addWidget(address_);
-    QLabel *hint = styledLabel(
+    QLabel *hint = textLabel(
         QStringLiteral("Put {word} where the word goes, like https://www.merriam-webster.com/dictionary/{word}"),
         theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::secondary), this);
     hint->setWordWrap(true);

@@ -1,7 +1,7 @@
 #include "ui/EntryView.h"
 
 #include "lookup/WordAddress.h"
-#include "ui/TextButton.h"
+#include "ui/Controls.h"
 #include "ui/Theme.h"
 
 #include <QDesktopServices>
@@ -68,7 +68,7 @@ EntryView::EntryView(QWidget *parent) : QWidget(parent), fonts_(std::make_unique
     setSizePolicy(policy);
     QFont buttonFont = theme::font(theme::TextStyle::callout);
     buttonFont.setWeight(QFont::Medium);
-    open_ = new TextButton(QStringLiteral("Open in Dictionary"), buttonFont, Color::brand(), 0, this);
+    open_ = new PlainButton(QStringLiteral("Open in Dictionary"), buttonFont, Color::brand(), this);
     connect(open_, &QAbstractButton::clicked, this, &EntryView::openInDictionary);
 }
 

@@ -17,7 +17,7 @@
 
 namespace harkwell {
 
-class TextButton;
+class PlainButton;
 
 class EntryView final : public QWidget {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     // Where the first word that spells `text` stands, padding included; nothing when no word
     // of the entry does.
     std::optional<QRect> wordRect(const QString &text) const;
-    TextButton *openButton() const { return open_; }
+    PlainButton *openButton() const { return open_; }
 
 signals:
     // A word of the entry was clicked: its pieces' texts joined.
@@ -64,7 +64,7 @@ private:
     std::unique_ptr<Fonts> fonts_;
     DictEntry entry_;
     mutable std::vector<Item> items_; // laid out for arrangedWidth_ on demand
-    TextButton *open_ = nullptr;      // a child
+    PlainButton *open_ = nullptr;     // a child
     mutable int arrangedWidth_ = -1;
     mutable int arrangedHeight_ = 0;
     std::optional<Hit> pressed_;

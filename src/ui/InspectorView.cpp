@@ -5,11 +5,11 @@
 #include "lookup/WordAddress.h"
 #include "model/AppModel.h"
 #include "ui/AddWebsiteForm.h"
+#include "ui/Controls.h"
 #include "ui/EntryView.h"
 #include "ui/FlowLayout.h"
 #include "ui/LookupHistory.h"
 #include "ui/SearchField.h"
-#include "ui/TextButton.h"
 #include "ui/Theme.h"
 #include "ui/WebView.h"
 #include "ui/Widgets.h"
@@ -35,7 +35,7 @@ QFont tabFont() { return theme::systemFont(theme::font(theme::TextStyle::callout
 
 QLabel *secondaryText(const QString &text, QWidget *parent)
 {
-    QLabel *label = styledLabel(text, theme::font(theme::TextStyle::body), theme::shade(Shade::secondary), parent);
+    QLabel *label = textLabel(text, theme::font(theme::TextStyle::body), theme::shade(Shade::secondary), parent);
     label->setWordWrap(true);
     return label;
 }
@@ -53,7 +53,7 @@ InspectorView::InspectorView(AppModel &model, std::function<QStringList()> dicti
     tabs_ = new QWidget(this);
     auto *flow = new FlowLayout(8, tabs_);
     flow->setContentsMargins(22, 16, 22, 12);
-    plus_ = new TextButton(QStringLiteral("+"), tabFont(), theme::shade(Shade::tertiary), 0, tabs_);
+    plus_ = new PlainButton(QStringLiteral("+"), tabFont(), theme::shade(Shade::tertiary), tabs_);
     plus_->setToolTip(QStringLiteral("Add a website to look words up on"));
     addForm_ = new AddWebsiteForm(
         [this](const QString &name, const QString &address) { model_.addSource(name, address); }, this);
@@ -104,8 +104,8 @@ InspectorView::InspectorView(AppModel &model, std::function<QStringList()> dicti
     auto *notFoundColumn = new QVBoxLayout(notFoundBox_);
     notFoundColumn->setContentsMargins(0, 0, 0, 0);
     notFoundColumn->setSpacing(8);
-    notFoundWord_ = styledLabel({}, theme::systemFont(30, Weight::bold, theme::Design::serif),
-                                theme::shade(Shade::primary), notFoundBox_);
+    notFoundWord_ = textLabel({}, theme::systemFont(30, Weight::bold, theme::Design::serif),
+                              theme::shade(Shade::primary), notFoundBox_);
     notFoundWord_->setWordWrap(true);
     notFoundColumn->addWidget(notFoundWord_);
     notFound_ = secondaryText(
@@ -159,9 +159,9 @@ InspectorView::InspectorView(AppModel &model, std::function<QStringList()> dicti
     refreshPane();
 }
 
-TextButton *InspectorView::tab(const QString &name) const
+PlainButton *InspectorView::tab(const QString &name) const
 {
-    for (TextButton *button : tabButtons_) {
+    for (PlainButton *button : tabButtons_) {
         if (button->text() == name)
             return button;
     }
@@ -171,7 +171,7 @@ TextButton *InspectorView::tab(const QString &name) const
 QStringList InspectorView::tabNames() const
 {
     QStringList names;
-    for (const TextButton *button : tabButtons_)
+    for (const PlainButton *button : tabButtons_)
         names << button->text();
     return names;
 }
@@ -193,13 +193,14 @@ void InspectorView::refreshTabs()
     const QStringList names = sourceTabs(model_.customSources());
     const QString chosen = QString::fromStdString(model_.sourceID());
     if (names != tabNames()) {
-        for (TextButton *button : tabButtons_)
+        for (PlainButton *button : tabButtons_)
             delete button;
         tabButtons_.clear();
         auto *flow = static_cast<FlowLayout *>(tabs_->layout());
         flow->removeWidget(plus_);
         for (const QString &name : names) {
-            auto *button = new TextButton(name, tabFont(), {}, 16, tabs_);
+            auto *button = new PlainButton(name, tabFont(), {}, tabs_);
+            button->setTrailingPadding(16);
             button->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(button, &QAbstractButton::clicked, this, [this, name] { model_.setSourceID(name.toStdString()); });
             connect(button, &QWidget::customContextMenuRequested, this, [this, button, name](const QPoint &at) {
@@ -211,7 +212,7 @@ void InspectorView::refreshTabs()
         }
         flow->addWidget(plus_);
     }
-    for (TextButton *button : tabButtons_)
+    for (PlainButton *button : tabButtons_)
         button->setColour(button->text() == chosen ? Color::brand() : theme::shade(Shade::tertiary));
 }
 

@@ -25,7 +25,7 @@ class AppModel;
 class EntryView;
 class LookupHistory;
 class SearchField;
-class TextButton;
+class PlainButton;
 class WebView;
 
 class InspectorView final : public QWidget {
@@ -35,9 +35,9 @@ public:
     InspectorView(AppModel &model, std::function<QStringList()> dictionaryNames, QWidget *parent = nullptr);
 
     // The parts, for tests and the window's checks.
-    TextButton *tab(const QString &name) const;
+    PlainButton *tab(const QString &name) const;
     QStringList tabNames() const;
-    TextButton *plusButton() const { return plus_; }
+    PlainButton *plusButton() const { return plus_; }
     AddWebsiteForm *addForm() const { return addForm_; }
     SearchField *search() const { return search_; }
     QToolButton *dictionaryMenu() const { return dictionaryMenu_; }
@@ -65,8 +65,8 @@ private:
     std::function<QStringList()> dictionaryNames_;
 
     QWidget *tabs_ = nullptr;
-    std::vector<TextButton *> tabButtons_;
-    TextButton *plus_ = nullptr;
+    std::vector<PlainButton *> tabButtons_;
+    PlainButton *plus_ = nullptr;
     AddWebsiteForm *addForm_ = nullptr;
     SearchField *search_ = nullptr;
     QStackedWidget *panes_ = nullptr;

@@ -83,9 +83,9 @@ LookupHistory::LookupHistory(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    header_ = styledLabel(QStringLiteral("LOOKED UP ON THIS DISC"),
-                          theme::systemFont(theme::font(theme::TextStyle::caption).pixelSize(), Weight::semibold),
-                          theme::shade(Shade::tertiary), this);
+    header_ = textLabel(QStringLiteral("LOOKED UP ON THIS DISC"),
+                        theme::systemFont(theme::font(theme::TextStyle::caption).pixelSize(), Weight::semibold),
+                        theme::shade(Shade::tertiary), this);
     column->addSpacing(30);
     column->addWidget(header_);
     column->addSpacing(4);

@@ -1,6 +1,6 @@
 #include "ui/SearchField.h"
 
-#include "deck/Glyphs.h"
+#include "ui/Controls.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -25,9 +25,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(width() / 2.0, height() / 2.0);
-        painter.scale(kGlyphSize, kGlyphSize);
-        painter.fillPath(glyphPath(Glyph::magnifyingGlass), theme::shade(theme::Shade::tertiary));
+        paintGlyph(painter, "magnifyingglass", QRectF(rect()).center(), kGlyphSize,
+                   theme::shade(theme::Shade::tertiary));
     }
 };
 

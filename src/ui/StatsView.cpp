@@ -5,8 +5,8 @@
 #include "stats/ChartRules.h"
 #include "stats/StatCard.h"
 #include "stats/StatsRows.h"
+#include "ui/Controls.h"
 #include "ui/RowList.h"
-#include "ui/TextButton.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 
@@ -71,14 +71,13 @@ namespace {
 
 QWidget *heading(const QString &title, QWidget *parent)
 {
-    QLabel *label =
-        styledLabel(title.toUpper(), theme::systemFont(10, Weight::semibold), theme::shade(Shade::tertiary));
+    QLabel *label = textLabel(title.toUpper(), theme::systemFont(10, Weight::semibold), theme::shade(Shade::tertiary));
     return padded(label, QMargins(0, 30, 0, 8), parent);
 }
 
 QLabel *secondaryText(const QString &text, QWidget *parent = nullptr)
 {
-    QLabel *label = styledLabel(text, theme::font(theme::TextStyle::body), theme::shade(Shade::secondary), parent);
+    QLabel *label = textLabel(text, theme::font(theme::TextStyle::body), theme::shade(Shade::secondary), parent);
     label->setWordWrap(true);
     return label;
 }
@@ -107,17 +106,16 @@ StatsView::StatsView(Library &library, QWidget *parent) : QScrollArea(parent), l
     column->setSpacing(0);
 
     column->addSpacing(14);
-    column->addWidget(styledLabel(QStringLiteral("Listening"),
-                                  theme::systemFont(30, Weight::bold, theme::Design::serif),
-                                  theme::shade(Shade::primary), page));
+    column->addWidget(textLabel(QStringLiteral("Listening"), theme::systemFont(30, Weight::bold, theme::Design::serif),
+                                theme::shade(Shade::primary), page));
 
     switchRow_ = new QWidget(page);
     auto *switches = new QHBoxLayout(switchRow_);
     switches->setContentsMargins(0, 14, 0, 12);
     switches->setSpacing(18);
     const QFont switchFont = theme::systemFont(13, Weight::semibold);
-    daily_ = new TextButton(QStringLiteral("Daily"), switchFont, theme::shade(Shade::primary), 0, switchRow_);
-    weeklyButton_ = new TextButton(QStringLiteral("Weekly"), switchFont, theme::shade(Shade::tertiary), 0, switchRow_);
+    daily_ = new PlainButton(QStringLiteral("Daily"), switchFont, theme::shade(Shade::primary), switchRow_);
+    weeklyButton_ = new PlainButton(QStringLiteral("Weekly"), switchFont, theme::shade(Shade::tertiary), switchRow_);
     switches->addWidget(daily_, 0, Qt::AlignVCenter);
     switches->addWidget(weeklyButton_, 0, Qt::AlignVCenter);
     switches->addStretch(1);
@@ -140,8 +138,8 @@ StatsView::StatsView(Library &library, QWidget *parent) : QScrollArea(parent), l
     column->addWidget(discs_);
 
     column->addWidget(heading(QStringLiteral("Words opened in the dictionary"), page));
-    noWords_ = styledLabel(QStringLiteral("None yet."), theme::font(theme::TextStyle::body),
-                           theme::shade(Shade::secondary), page);
+    noWords_ = textLabel(QStringLiteral("None yet."), theme::font(theme::TextStyle::body),
+                         theme::shade(Shade::secondary), page);
     column->addWidget(noWords_);
     words_ = rowList(4, page);
     column->addWidget(words_);

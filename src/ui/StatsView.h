@@ -19,7 +19,7 @@ class CardGrid;
 class Library;
 class RowList;
 class StatCard;
-class TextButton;
+class PlainButton;
 
 class StatsView final : public QScrollArea {
     Q_OBJECT
@@ -30,8 +30,8 @@ public:
     bool weekly() const;
 
     // The parts, for tests and the window's checks.
-    TextButton *dailyButton() const { return daily_; }
-    TextButton *weeklyButton() const { return weeklyButton_; }
+    PlainButton *dailyButton() const { return daily_; }
+    PlainButton *weeklyButton() const { return weeklyButton_; }
     QLabel *note() const { return note_; }
     const std::vector<StatCard *> &cards() const { return cards_; }
     RowList *discs() const { return discs_; }
@@ -52,8 +52,8 @@ private:
     bool rebuildQueued_ = false;
     std::map<std::string, double> minutes_, completions_, wordsByDay_;
 
-    TextButton *daily_ = nullptr;
-    TextButton *weeklyButton_ = nullptr;
+    PlainButton *daily_ = nullptr;
+    PlainButton *weeklyButton_ = nullptr;
     QWidget *switchRow_ = nullptr;
     CardGrid *grid_ = nullptr;
     QLabel *note_ = nullptr;

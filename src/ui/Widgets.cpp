@@ -1,25 +1,17 @@
 #include "ui/Widgets.h"
 
-#include <QLabel>
+#include "ui/Controls.h"
+
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace harkwell {
 
-QLabel *styledLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    setTextColour(label, colour);
+    QLabel *label = plainLabel(font, colour, parent);
+    label->setText(text);
     return label;
-}
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
 }
 
 QWidget *padded(QWidget *content, QMargins padding, QWidget *parent)

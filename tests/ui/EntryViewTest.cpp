@@ -1,6 +1,6 @@
 #include "ui/EntryView.h"
 
-#include "ui/TextButton.h"
+#include "ui/Controls.h"
 
 #include <QDesktopServices>
 #include <QSignalSpy>

@@ -2,10 +2,10 @@
 
 #include "model/ModelFakes.h"
 #include "ui/AddWebsiteForm.h"
+#include "ui/Controls.h"
 #include "ui/EntryView.h"
 #include "ui/LookupHistory.h"
 #include "ui/SearchField.h"
-#include "ui/TextButton.h"
 #include "ui/Theme.h"
 
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "library/Library.h"
 #include "stats/StatCard.h"
 #include "support/TempHome.h"
+#include "ui/Controls.h"
 #include "ui/RowList.h"
-#include "ui/TextButton.h"
 #include "ui/Theme.h"
 
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "ui/WebView.h"
 
 #include "model/ModelFakes.h"
+#include "ui/Controls.h"
 #include "ui/InspectorView.h"
-#include "ui/TextButton.h"
 
 #include <QBuffer>
 #include <QImage>
