@@ -40,7 +40,7 @@ TEST(MainWindow, TheInspectorIsTheTrailingColumnAndTheStatisticsShowOnTheStage)
     ASSERT_NE(inspector, nullptr);
     const QRect column(inspector->mapTo(content, QPoint(0, 0)), inspector->size());
     EXPECT_EQ(column.right(), content->width() - 1);
-    EXPECT_GE(column.width(), 280);
+    EXPECT_EQ(column.width(), 708); // the remembered width's default, which the window has room for
     rig.model->lookUp("tea", true, std::nullopt, false);
     EXPECT_TRUE(inspector->entryView()->isVisible());
     EXPECT_TRUE(inspector->dictionaryMenu()->isVisible());
