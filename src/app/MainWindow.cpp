@@ -3,7 +3,7 @@
 #include "app/PlaybackMenu.h"
 #include "model/AppModel.h"
 #include "ui/ContentView.h"
-#include "ui/InspectorView.h"
+#include "ui/LookupPane.h"
 #include "ui/StatsView.h"
 
 #include <QMenuBar>

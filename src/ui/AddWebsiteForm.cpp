@@ -1,6 +1,6 @@
 #include "ui/AddWebsiteForm.h"
 
-#include "lookup/InspectorRules.h"
+#include "lookup/LookupPaneRules.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/TextFormat.h"
 #include "library/DayFormat.h"
-#include "lookup/InspectorRules.h"
+#include "lookup/LookupPaneRules.h"
 #include "lookup/LookupRules.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"

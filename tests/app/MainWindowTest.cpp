@@ -3,7 +3,7 @@
 #include "model/ModelFakes.h"
 #include "ui/ContentView.h"
 #include "ui/EntryView.h"
-#include "ui/InspectorView.h"
+#include "ui/LookupPane.h"
 #include "ui/StatsView.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "model/ModelFakes.h"
 #include "ui/Controls.h"
-#include "ui/InspectorView.h"
+#include "ui/LookupPane.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "ui/InspectorView.h"
+#include "ui/LookupPane.h"
 
 #include "library/Library.h"
-#include "lookup/InspectorRules.h"
+#include "lookup/LookupPaneRules.h"
 #include "lookup/WordAddress.h"
 #include "model/AppModel.h"
 #include "ui/AddWebsiteForm.h"
@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -153,7 +154,10 @@ InspectorView::InspectorView(AppModel &model, std::function<QStringList()> dicti
     connect(&model_.library(), &Library::discsChanged, this, &InspectorView::refreshHistory);
 
     refreshTabs();
-    refreshMenu();
+    // The dictionaries' names may have to wait for the dictionary server to start: asked once the
+    // window is up, not while it is being made.
+    dictionaryMenu_->hide();
+    QTimer::singleShot(0, this, &InspectorView::refreshMenu);
     refreshEntry();
     refreshHistory();
     refreshPane();

@@ -1,4 +1,4 @@
-#include "lookup/InspectorRules.h"
+#include "lookup/LookupPaneRules.h"
 
 #include "lookup/DictEntry.h"
 

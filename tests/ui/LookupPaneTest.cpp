@@ -1,4 +1,4 @@
-#include "ui/InspectorView.h"
+#include "ui/LookupPane.h"
 
 #include "model/ModelFakes.h"
 #include "ui/AddWebsiteForm.h"
@@ -41,6 +41,7 @@ protected:
         view = std::make_unique<InspectorView>(*rig.model, [names] { return names; });
         view->resize(708, 1400);
         view->show();
+        QTest::qWait(0); // the dictionaries' names are asked for once the event loop runs
         return *view;
     }
     void insert() { rig.insert(test::testDisc(3, 600, "Lectures", "cccccccccccccccccccc")); }

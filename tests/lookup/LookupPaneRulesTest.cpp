@@ -1,4 +1,4 @@
-#include "lookup/InspectorRules.h"
+#include "lookup/LookupPaneRules.h"
 #include "lookup/WordAddress.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ TEST(WordAddress, TheDictionaryHandOffNamesTheHeadWord)
     EXPECT_EQ(dictionaryAddress("café").toString(), "dict://localhost/d:café");
 }
 
-TEST(InspectorRules, AddIsEnabledForANameAndAnAddressWithTheWord)
+TEST(LookupPaneRules, AddIsEnabledForANameAndAnAddressWithTheWord)
 {
     const struct {
         const char *name;
@@ -67,7 +67,7 @@ TEST(InspectorRules, AddIsEnabledForANameAndAnAddressWithTheWord)
         EXPECT_EQ(canAddWebsite(c.name, c.address), c.enabled) << c.name << " " << c.address;
 }
 
-TEST(InspectorRules, TabsAndTheChosenWebsite)
+TEST(LookupPaneRules, TabsAndTheChosenWebsite)
 {
     const std::vector<WebSource> custom{{"Mine", "https://example.org/{word}"}};
     EXPECT_EQ(sourceTabs(custom), (QStringList{"Dictionary", "Etymonline", "DuckDuckGo", "Mine"}));
@@ -77,7 +77,7 @@ TEST(InspectorRules, TabsAndTheChosenWebsite)
     EXPECT_FALSE(chosenWebsite("Removed", custom)); // the dictionary pane, whatever the id
 }
 
-TEST(InspectorRules, HistoryRowsIndentBelowTheFirstLevelAndSayWhereTheyCameFrom)
+TEST(LookupPaneRules, HistoryRowsIndentBelowTheFirstLevelAndSayWhereTheyCameFrom)
 {
     EXPECT_EQ(historyIndent(0), 0);
     EXPECT_EQ(historyIndent(1), 0);
