@@ -5,72 +5,57 @@
 #include "ui/WebView.h"
 
 #include "model/ModelFakes.h"
+#include "support/HttpStub.h"
 #include "ui/Controls.h"
 #include "ui/LookupPane.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace harkwell {
 namespace {
 
-// Answers every request with a page that shows one image from the host the test names, or with
-// that image.
-class LoopbackWeb : public QObject {
+// The network as the engine's proxy sees it: every page shows one image from the host the test
+// names, and the image is a red pixel.
+class LoopbackWeb {
 public:
     LoopbackWeb()
     {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, &LoopbackWeb::accept);
         QImage pixel(1, 1, QImage::Format_RGB32);
         pixel.fill(Qt::red);
         QBuffer buffer(&png_);
         buffer.open(QIODevice::WriteOnly);
         pixel.save(&buffer, "PNG");
+        stub_.answerWith([this](const QByteArray &head) {
+            if (addressOf(head).endsWith(".png"))
+                return test::HttpStub::Reply{"image/png", png_};
+            return test::HttpStub::Reply{"text/html",
+                                         "<html><body><img id=i src=\"" + image_.toUtf8() + "\"></body></html>"};
+        });
     }
 
-    quint16 port() const { return server_.serverPort(); }
+    quint16 port() const { return stub_.port(); }
     void setImageAt(const QString &address) { image_ = address; }
-    // The addresses asked for, as the proxy sees them ("http://host/path").
-    const QStringList &asked() const { return asked_; }
-    void forget() { asked_.clear(); }
+    // The addresses asked for since the last forget(), as the proxy sees them ("http://host/path").
+    QStringList asked() const
+    {
+        QStringList addresses;
+        for (qsizetype i = forgotten_; i < stub_.requests().size(); ++i)
+            addresses << addressOf(stub_.requests()[i]);
+        return addresses;
+    }
+    void forget() { forgotten_ = stub_.requests().size(); }
 
 private:
-    void accept()
-    {
-        while (QTcpSocket *socket = server_.nextPendingConnection()) {
-            socket->setParent(this);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-        }
-    }
+    static QString addressOf(const QByteArray &head) { return QString::fromLatin1(head.split(' ').value(1)); }
 
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &head = pending_[socket];
-        head += socket->readAll();
-        if (!head.contains("\r\n\r\n"))
-            return;
-        const QString address = QString::fromLatin1(head.split(' ').value(1));
-        head.clear();
-        asked_ << address;
-        const bool image = address.endsWith(".png");
-        const QByteArray body = image ? png_ : "<html><body><img id=i src=\"" + image_.toUtf8() + "\"></body></html>";
-        const QByteArray type = image ? "image/png" : "text/html";
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer server_;
-    QHash<QTcpSocket *, QByteArray> pending_;
-    QStringList asked_;
+    test::HttpStub stub_;
     QString image_;
     QByteArray png_;
+    qsizetype forgotten_ = 0;
 };
 
 class WebViewLive : public ::testing::Test {
