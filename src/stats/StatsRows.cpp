@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <unordered_set>
 
 namespace harkwell {
 
@@ -25,25 +26,25 @@ std::vector<DiscRow> discRows(const Discs &discs, const Listened &listened)
     rows.reserve(discs.size());
     for (const auto &[id, record] : discs) {
         const auto total = totals.find(id);
-        rows.push_back({&record, total == totals.end() ? 0 : total->second});
+        rows.push_back({record.title, total == totals.end() ? 0 : total->second, record.completions,
+                        record.sessions.size(), record.lookups.size(), record.lastHeard});
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const DiscRow &a, const DiscRow &b) { return a.seconds > b.seconds; });
     return rows;
 }
 
-std::string discDetail(const DiscRecord &record, std::int64_t seconds, TimePoint now)
+std::string discDetail(const DiscRow &row, TimePoint now)
 {
     static constexpr const char *dot = " \u00B7 ";
-    std::string text = duration(seconds);
-    if (record.completions >= 1)
-        text += dot + std::string("heard in full ") + std::to_string(record.completions) + "\u00D7";
-    const std::size_t sittings = record.sessions.size();
-    text += dot + std::to_string(sittings) + " sitting" + (sittings == 1 ? "" : "s");
-    if (!record.lookups.empty())
-        text += dot + std::to_string(record.lookups.size()) + " words";
-    if (record.lastHeard)
-        text += dot + std::string("last ") + friendly(*record.lastHeard, now);
+    std::string text = duration(row.seconds);
+    if (row.completions >= 1)
+        text += dot + std::string("heard in full ") + std::to_string(row.completions) + "\u00D7";
+    text += dot + std::to_string(row.sittings) + " sitting" + (row.sittings == 1 ? "" : "s");
+    if (row.words > 0)
+        text += dot + std::to_string(row.words) + " words";
+    if (row.lastHeard)
+        text += dot + std::string("last ") + friendly(*row.lastHeard, now);
     return text;
 }
 
@@ -89,6 +90,16 @@ std::vector<WordSummary> wordSummaries(const LookupLog &log)
     for (auto it = tallies.begin(); it != tallies.begin() + kept; ++it)
         summaries.push_back({std::string(it->word), it->times, it->last});
     return summaries;
+}
+
+std::size_t wordRowCount(const LookupLog &log)
+{
+    std::unordered_set<std::string_view> seen;
+    for (const LookupEvent &event : log) {
+        if (seen.insert(event.word).second && seen.size() == kWordRows)
+            break;
+    }
+    return seen.size();
 }
 
 std::string wordDetail(const WordSummary &summary, TimePoint now)

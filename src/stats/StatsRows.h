@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,20 @@ inline constexpr std::size_t kWordRows = 200;
 // Whole seconds listened to each disc, all days together (one walk of the listened days).
 std::map<std::string, std::int64_t> secondsByDisc(const Listened &listened);
 
+// What a disc's row shows, kept apart from the library's records.
 struct DiscRow {
-    const DiscRecord *record = nullptr;
-    std::int64_t seconds = 0;
+    std::string title;
+    std::int64_t seconds = 0; // heard, all days together
+    std::int64_t completions = 0;
+    std::size_t sittings = 0;
+    std::size_t words = 0;
+    std::optional<TimePoint> lastHeard;
 };
 // Every disc, also those never heard, most seconds first.
 std::vector<DiscRow> discRows(const Discs &discs, const Listened &listened);
 
 // "1 h 0 min · heard in full 2× · 3 sittings · 4 words · last <friendly date>": the parts that apply.
-std::string discDetail(const DiscRecord &record, std::int64_t seconds, TimePoint now);
+std::string discDetail(const DiscRow &row, TimePoint now);
 
 struct WordSummary {
     std::string word;
@@ -38,6 +44,8 @@ struct WordSummary {
 };
 // One summary per word of the log, most looked up first, then the newest first; the first 200.
 std::vector<WordSummary> wordSummaries(const LookupLog &log);
+// How many words wordSummaries() gives, found without counting them all.
+std::size_t wordRowCount(const LookupLog &log);
 
 // "once · last <friendly date>" or "3 times · last <friendly date>".
 std::string wordDetail(const WordSummary &summary, TimePoint now);

@@ -19,20 +19,19 @@ RowList::RowList(Look look, QWidget *parent) : QWidget(parent), look_(std::move(
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void RowList::setRows(std::vector<QString> names, std::function<QString(std::size_t)> detail)
+void RowList::setRows(std::size_t count, std::function<Row(std::size_t)> row)
 {
-    names_ = std::move(names);
-    makeDetail_ = std::move(detail);
-    details_.assign(names_.size(), std::nullopt);
+    makeRow_ = std::move(row);
+    rows_.assign(count, std::nullopt);
     updateGeometry();
     update();
 }
 
-const QString &RowList::detail(std::size_t row) const
+const RowList::Row &RowList::texts(std::size_t row) const
 {
-    if (!details_[row])
-        details_[row] = makeDetail_(row);
-    return *details_[row];
+    if (!rows_[row])
+        rows_[row] = makeRow_(row);
+    return *rows_[row];
 }
 
 int RowList::rowHeight() const
@@ -41,13 +40,13 @@ int RowList::rowHeight() const
     return static_cast<int>(std::ceil(line)) + 2 * look_.padding;
 }
 
-QSize RowList::sizeHint() const { return {0, rowHeight() * static_cast<int>(names_.size())}; }
+QSize RowList::sizeHint() const { return {0, rowHeight() * static_cast<int>(rows_.size())}; }
 
 QSize RowList::minimumSizeHint() const { return sizeHint(); }
 
 void RowList::paintEvent(QPaintEvent *event)
 {
-    if (names_.empty())
+    if (rows_.empty())
         return;
     QPainter painter(this);
     const int height = rowHeight();
@@ -56,10 +55,11 @@ void RowList::paintEvent(QPaintEvent *event)
     const double ascent = std::max(nameMetrics.ascent(), detailMetrics.ascent());
     const QRect area = event->rect();
     const auto first = static_cast<std::size_t>(std::max(0, area.top() / height));
-    const auto last = std::min(names_.size(), static_cast<std::size_t>(area.bottom() / height + 1));
+    const auto last = std::min(rows_.size(), static_cast<std::size_t>(area.bottom() / height + 1));
     for (std::size_t row = first; row < last; ++row) {
         const double baseline = static_cast<double>(row) * height + look_.padding + ascent;
-        const QString &text = detail(row);
+        const Row &texts = this->texts(row);
+        const QString &text = texts.detail;
         const double detailWidth = detailMetrics.horizontalAdvance(text);
         painter.setFont(look_.detailFont);
         painter.setPen(look_.detailColour);
@@ -68,7 +68,7 @@ void RowList::paintEvent(QPaintEvent *event)
         const double room = std::max(0.0, width() - detailWidth - 2 * kSpacing - kLeastSpace);
         painter.setFont(look_.nameFont);
         painter.setPen(look_.nameColour);
-        painter.drawText(QPointF(0, baseline), nameMetrics.elidedText(names_[row], Qt::ElideRight, room));
+        painter.drawText(QPointF(0, baseline), nameMetrics.elidedText(texts.name, Qt::ElideRight, room));
     }
 }
 

@@ -2,7 +2,7 @@
 
 // A long list of rows drawn in one widget: a name on the leading side, limited to one line, and a
 // detail on the trailing side, their first baselines aligned. Only the rows in view are drawn,
-// and a detail is made only when its row is first drawn, so that thousands of rows cost little.
+// and a row's texts are made only when it is first drawn, so that thousands of rows cost little.
 
 #include <QColor>
 #include <QFont>
@@ -27,12 +27,16 @@ public:
 
     explicit RowList(Look look, QWidget *parent = nullptr);
 
-    // `names` in order; `detail(i)` gives row i's detail when it is first needed.
-    void setRows(std::vector<QString> names, std::function<QString(std::size_t)> detail);
+    struct Row {
+        QString name;
+        QString detail;
+    };
+    // `count` rows; `row(i)` gives row i's texts when they are first needed.
+    void setRows(std::size_t count, std::function<Row(std::size_t)> row);
 
-    std::size_t rowCount() const { return names_.size(); }
-    const QString &name(std::size_t row) const { return names_[row]; }
-    const QString &detail(std::size_t row) const;
+    std::size_t rowCount() const { return rows_.size(); }
+    const QString &name(std::size_t row) const { return texts(row).name; }
+    const QString &detail(std::size_t row) const { return texts(row).detail; }
     int rowHeight() const;
 
     QSize sizeHint() const override;
@@ -42,10 +46,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    const Row &texts(std::size_t row) const;
+
     Look look_;
-    std::vector<QString> names_;
-    std::function<QString(std::size_t)> makeDetail_;
-    mutable std::vector<std::optional<QString>> details_;
+    std::function<Row(std::size_t)> makeRow_;
+    mutable std::vector<std::optional<Row>> rows_;
 };
 
 } // namespace harkwell

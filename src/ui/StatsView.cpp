@@ -185,21 +185,23 @@ void StatsView::rebuild()
 
     const TimePoint now = std::chrono::system_clock::now();
     auto rows = std::make_shared<std::vector<DiscRow>>(discRows(library_.discs(), library_.listened()));
-    std::vector<QString> titles;
-    titles.reserve(rows->size());
-    for (const DiscRow &row : *rows)
-        titles.push_back(QString::fromStdString(row.record->title));
-    discs_->setRows(std::move(titles), [rows, now](std::size_t i) {
-        return QString::fromStdString(discDetail(*(*rows)[i].record, (*rows)[i].seconds, now));
+    discs_->setRows(rows->size(), [rows, now](std::size_t i) {
+        const DiscRow &row = (*rows)[i];
+        return RowList::Row{QString::fromStdString(row.title), QString::fromStdString(discDetail(row, now))};
     });
 
-    auto words = std::make_shared<std::vector<WordSummary>>(wordSummaries(library_.lookupLog()));
-    std::vector<QString> names;
-    names.reserve(words->size());
-    for (const WordSummary &word : *words)
-        names.push_back(QString::fromStdString(word.word));
-    words_->setRows(std::move(names),
-                    [words, now](std::size_t i) { return QString::fromStdString(wordDetail((*words)[i], now)); });
+    // The words come last on the page, below every disc: they are counted now and summed up only
+    // when their rows are first drawn. Should the log change before the page is built again, rows
+    // past the new summaries stay blank until then.
+    auto words = std::make_shared<std::optional<std::vector<WordSummary>>>();
+    words_->setRows(wordRowCount(library_.lookupLog()), [this, words, now](std::size_t i) {
+        if (!*words)
+            *words = wordSummaries(library_.lookupLog());
+        if (i >= (*words)->size())
+            return RowList::Row{};
+        const WordSummary &word = (**words)[i];
+        return RowList::Row{QString::fromStdString(word.word), QString::fromStdString(wordDetail(word, now))};
+    });
     noWords_->setVisible(library_.lookupLog().empty());
 }
 

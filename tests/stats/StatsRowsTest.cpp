@@ -31,28 +31,31 @@ TEST(DiscRows, MostHeardFirstAlsoDiscsNeverHeard)
                             {"2026-03-03", {{"gone", 99'999}}}};
     std::vector<std::pair<std::string, std::int64_t>> rows;
     for (const DiscRow &row : discRows(discs, listened))
-        rows.emplace_back(row.record->title, row.seconds);
+        rows.emplace_back(row.title, row.seconds);
     EXPECT_EQ(rows,
               (std::vector<std::pair<std::string, std::int64_t>>{{"Long", 7'260}, {"Short", 3'600}, {"Never", 0}}));
 }
 
 TEST(DiscRows, DetailNamesWhatApplies)
 {
-    DiscRecord seen = disc("a", "Seen");
-    EXPECT_EQ(discDetail(seen, 0, kNow), "0 min \u00B7 0 sittings");
+    // The detail of the one disc of a library, heard for `seconds`.
+    const auto detailOf = [](const DiscRecord &record, std::int64_t seconds) {
+        const auto rows = discRows({{record.id, record}}, {{"2026-03-07", {{record.id, seconds}}}});
+        return discDetail(rows.at(0), kNow);
+    };
+    EXPECT_EQ(detailOf(disc("a", "Seen"), 0), "0 min \u00B7 0 sittings");
 
     DiscRecord heard = disc("b", "Heard");
     heard.completions = 1;
     heard.sessions.resize(1);
     heard.lastHeard = kNow - minutes{5};
-    EXPECT_EQ(discDetail(heard, 42, kNow), "under a minute \u00B7 heard in full 1\u00D7 \u00B7 1 sitting \u00B7 last " +
-                                               friendlyOf(*heard.lastHeard));
+    EXPECT_EQ(detailOf(heard, 42), "under a minute \u00B7 heard in full 1\u00D7 \u00B7 1 sitting \u00B7 last " +
+                                       friendlyOf(*heard.lastHeard));
 
     heard.lookups.push_back({"tea", kNow, std::nullopt});
     heard.sessions.resize(3);
     heard.lastHeard.reset();
-    EXPECT_EQ(discDetail(heard, 3'600, kNow),
-              "1 h 0 min \u00B7 heard in full 1\u00D7 \u00B7 3 sittings \u00B7 1 words");
+    EXPECT_EQ(detailOf(heard, 3'600), "1 h 0 min \u00B7 heard in full 1\u00D7 \u00B7 3 sittings \u00B7 1 words");
 }
 
 TEST(WordRows, MostLookedUpThenNewestFirstAtMostTwoHundred)
@@ -73,11 +76,12 @@ TEST(WordRows, MostLookedUpThenNewestFirstAtMostTwoHundred)
     EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::int64_t>>{
                         {"thrice", 3}, {"twice", 2}, {"Thrice", 1}, {"once-new", 1}, {"once-old", 1}}));
     EXPECT_EQ(wordSummaries(log).front().last, kNow + minutes{7});
-
+    EXPECT_EQ(wordRowCount(log), 5u);
     for (int i = 0; i < 250; ++i)
         look("w" + std::to_string(i), 100 + i);
     const auto many = wordSummaries(log);
     ASSERT_EQ(many.size(), 200u);
+    EXPECT_EQ(wordRowCount(log), 200u);
     EXPECT_EQ(many[2].word, "w249"); // after the two repeated words, the newest
 }
 
