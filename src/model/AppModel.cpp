@@ -69,7 +69,13 @@ AppModel::AppModel(AppModelParts parts, QObject *parent) : QObject(parent), part
     keyMonitor_ = new KeyMonitor([this](KeyAction action) { keyAction(action); }, this);
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel()
+{
+    // What the model started ends before the parts it uses go.
+    ejecting_.thread.request_stop();
+    if (ejecting_.thread.joinable())
+        ejecting_.thread.join();
+}
 
 void AppModel::start()
 {
