@@ -48,7 +48,9 @@ struct DiscAudioEnvironment {
 class DiscAudio { // the whole-disc cache; held by std::shared_ptr by every user
 public:
     // Nothing when there are no sound bytes or no room. Starts the "disc-reader" thread
-    // unless every chunk was cached before.
+    // unless every chunk was cached before. When the last user lets go, the reader is told to
+    // stop and the cache ends on a thread of its own (the process waits for those at its end),
+    // so letting go never waits for a drive or the disk.
     static std::shared_ptr<DiscAudio> create(const DiscVolume &volume, std::int64_t startFrame);
     static std::shared_ptr<DiscAudio> create(const DiscVolume &volume, std::int64_t startFrame,
                                              DiscAudioEnvironment environment);
@@ -96,6 +98,10 @@ public:
 
 private:
     struct ReaderState;
+
+    // The deleter of a cache made by create(): stops the reader and ends the cache off the
+    // caller's thread.
+    static void endOffThread(DiscAudio *audio);
 
     std::int64_t chunkBytes(std::int64_t chunk) const;
     void markFilled(std::int64_t chunk);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <future>
 #include <pthread.h>
 #include <set>
 #include <string>
@@ -19,13 +20,40 @@ namespace harkwell {
 
 namespace {
 
+// What the readers of every cache share: the sources being read, and the caches being ended.
+// One per process; its end waits for the endings, before the claims they may still give back.
+struct Readers {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::set<std::string> busy; // the sources with a reader, under mutex
+
+    std::mutex endingMutex;
+    std::vector<std::future<void>> endings; // under endingMutex
+
+    ~Readers()
+    {
+        std::vector<std::future<void>> left;
+        {
+            const std::lock_guard lock(endingMutex);
+            left.swap(endings);
+        }
+        left.clear(); // waits for each
+    }
+};
+
+Readers &readers()
+{
+    static Readers shared;
+    return shared;
+}
+
 // At most one reader per drive (or folder, or image) in the process, even across two caches of
 // one disc: a second reader would only make the drive seek between them.
 class SourceClaim {
 public:
     SourceClaim(std::string key, const std::atomic<bool> &stop) : key_(std::move(key))
     {
-        auto &registry = claims();
+        Readers &registry = readers();
         std::unique_lock lock(registry.mutex);
         while (registry.busy.contains(key_)) {
             if (stop.load())
@@ -39,7 +67,7 @@ public:
     {
         if (!held_)
             return;
-        auto &registry = claims();
+        Readers &registry = readers();
         {
             const std::lock_guard lock(registry.mutex);
             registry.busy.erase(key_);
@@ -51,16 +79,6 @@ public:
     bool held() const { return held_; }
 
 private:
-    struct Registry {
-        std::mutex mutex;
-        std::condition_variable freed;
-        std::set<std::string> busy;
-    };
-    static Registry &claims()
-    {
-        static Registry registry;
-        return registry;
-    }
     std::string key_;
     bool held_ = false;
 };
@@ -81,6 +99,23 @@ struct DiscAudio::ReaderState {
     int track = -1;
     int failures = 0;
 };
+
+void DiscAudio::endOffThread(DiscAudio *audio)
+{
+    std::unique_ptr<DiscAudio> ending(audio);
+    // The reader stops at its next look; waiting for it (a drive read with its retries, the
+    // final save) is the ending thread's, never the last user's.
+    ending->stopped.store(true);
+    Readers &registry = readers();
+    const std::lock_guard lock(registry.endingMutex);
+    std::erase_if(registry.endings, [](const std::future<void> &done) {
+        return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    registry.endings.push_back(std::async(std::launch::async, [ending = std::move(ending)]() mutable {
+        pthread_setname_np(pthread_self(), "disc-ending");
+        ending.reset();
+    }));
+}
 
 bool DiscAudio::isReading() const
 {
