@@ -110,7 +110,7 @@ int runSelfTest(const SelfTestSetup &setup, std::ostream &out)
         << std::endl;
     if (n < wanted) {
         out << "FAIL: the drive did not deliver" << std::endl;
-        audio->stopped.store(true);
+        audio->stopReading();
         return 1;
     }
 
@@ -145,7 +145,7 @@ int runSelfTest(const SelfTestSetup &setup, std::ostream &out)
         out << dictionaryLine(probe, define(MacDictionary::clean(QString::fromUtf8(probe)))) << std::endl;
     out << "library " << Library::file().string() << std::endl;
 
-    audio->stopped.store(true);
+    audio->stopReading();
     return words.empty() ? 1 : 0;
 }
 

@@ -104,7 +104,7 @@ DiscAudio::DiscAudio(Key, const DiscVolume &volume, std::unique_ptr<disc::Sample
 
 DiscAudio::~DiscAudio()
 {
-    stopped.store(true);
+    stopReading();
     std::thread reader;
     {
         const std::lock_guard lock(threadMutex_);

@@ -105,7 +105,7 @@ void DiscAudio::endOffThread(DiscAudio *audio)
     std::unique_ptr<DiscAudio> ending(audio);
     // The reader stops at its next look; waiting for it (a drive read with its retries, the
     // final save) is the ending thread's, never the last user's.
-    ending->stopped.store(true);
+    ending->stopReading();
     Readers &registry = readers();
     const std::lock_guard lock(registry.endingMutex);
     std::erase_if(registry.endings, [](const std::future<void> &done) {
@@ -116,6 +116,10 @@ void DiscAudio::endOffThread(DiscAudio *audio)
         ending.reset();
     }));
 }
+
+void DiscAudio::stopReading() { stopped_.store(true); }
+
+bool DiscAudio::stopRequested() const { return stopped_.load(); }
 
 bool DiscAudio::isReading() const
 {
@@ -129,16 +133,16 @@ void DiscAudio::startReading()
         return;
     const std::lock_guard lock(threadMutex_);
     if (running_) {
-        // The reader may have seen `stopped` already and be on its way out (inside a drive
+        // The reader may have seen the stop already and be on its way out (inside a drive
         // read or a back-off wait): it goes round once more instead of ending.
         goOn_ = true;
-        stopped.store(false);
+        stopped_.store(false);
         return;
     }
     // A reader that cleared running_ has nothing left to do but return.
     if (thread_.joinable())
         thread_.join();
-    stopped.store(false);
+    stopped_.store(false);
     running_ = true;
     goOn_ = false;
     thread_ = std::thread(&DiscAudio::threadBody, this);
@@ -147,7 +151,7 @@ void DiscAudio::startReading()
 void DiscAudio::threadBody()
 {
     pthread_setname_np(pthread_self(), "disc-reader");
-    const SourceClaim claim(volume_.url.string(), stopped);
+    const SourceClaim claim(volume_.url.string(), stopped_);
     for (;;) {
         {
             const std::lock_guard lock(threadMutex_);
@@ -156,7 +160,7 @@ void DiscAudio::threadBody()
         if (claim.held())
             readLoop();
         const std::lock_guard lock(threadMutex_);
-        if (claim.held() && goOn_ && !stopped.load() && filledCount.load() < chunkCount_)
+        if (claim.held() && goOn_ && !stopped_.load() && filledCount.load() < chunkCount_)
             continue;
         running_ = false;
         return;
@@ -181,7 +185,7 @@ std::optional<std::int64_t> DiscAudio::nextChunk() const
 void DiscAudio::readLoop()
 {
     ReaderState state;
-    while (!stopped.load()) {
+    while (!stopped_.load()) {
         const auto chunk = nextChunk();
         if (!chunk)
             break;
@@ -245,9 +249,9 @@ void DiscAudio::backOff(int failures)
 {
     const std::chrono::seconds wait(std::min(failures, 5));
     if (environment_.sleep)
-        environment_.sleep(wait, stopped);
+        environment_.sleep(wait, stopped_);
     else
-        sleepUnlessStopped(wait, stopped);
+        sleepUnlessStopped(wait, stopped_);
 }
 
 } // namespace harkwell

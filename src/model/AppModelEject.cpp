@@ -20,7 +20,7 @@ void AppModel::eject()
     if (!disc_.volume || !disc_.audio || !parts_.ejectDisc)
         return;
     send(Handover::MacPause{});
-    disc_.audio->stopped.store(true);
+    disc_.audio->stopReading();
 
     // One series of attempts at a time: a request while one runs is being served already.
     if (ejecting_.running.load())

@@ -168,7 +168,7 @@ protected:
         auto audio = DiscAudio::create(volumeOf(volumeDir_, {{6 * kChunkBytes, true}}), 0, environment());
         if (!audio || !waitUntil([&] { return holding(); }))
             return nullptr;
-        audio->stopped.store(true);
+        audio->stopReading();
         return audio;
     }
 
@@ -319,7 +319,7 @@ TEST_F(CacheTest, ARestartWhileTheStoppedReaderEndsKeepsFilling)
     audio->startReading(); // as after an eject that failed: the reading must go on
     source_->release();
     ASSERT_TRUE(waitUntil([&] { return filled(*audio) && !audio->isReading(); }));
-    EXPECT_FALSE(audio->stopped.load());
+    EXPECT_FALSE(audio->stopRequested());
 }
 
 TEST_F(CacheTest, StoppedMeansStopped)

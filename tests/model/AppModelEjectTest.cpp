@@ -26,7 +26,7 @@ TEST(Eject, PausesStopsTheReaderAndAsksOnce)
     rig.model->send(Handover::MacPlay{});
     rig.model->eject();
     EXPECT_FALSE(rig.model->isPlaying());
-    EXPECT_TRUE(rig.model->audio()->stopped.load());
+    EXPECT_TRUE(rig.model->audio()->stopRequested());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.ejectAttempts.load() == 1; }, 20'000));
     EXPECT_EQ(rig.ejectedUrl, rig.model->volume()->url.string());
     EXPECT_TRUE(rig.model->volume()) << "the unmount news unloads it, not the eject";
@@ -87,7 +87,7 @@ TEST(Eject, AFailureRestartsNoReaderOfADiscThatWentMeanwhile)
     rig.model->unload(Outcome::ejected);
     rig.insert(disc);
     const std::shared_ptr<DiscAudio> second = rig.model->audio();
-    second->stopped.store(true);
+    second->stopReading();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !first->isReading() && !second->isReading(); }, 20'000));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.model->notice().has_value(); }, 20'000));
