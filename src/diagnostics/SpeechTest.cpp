@@ -44,7 +44,7 @@ int runSpeechTest(const SpeechTestSetup &setup, std::ostream &out)
         return 1;
     }
     const TrackInfo &track = volume->tracks[startTrack(*volume, kPreferredStart)];
-    const std::int64_t s = track.byteStart / kBytesPerFrame;
+    const std::int64_t s = track.startFrame();
     const std::shared_ptr<DiscAudio> audio = setup.makeCache(*volume, s);
     if (!audio)
         return 1;
