@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <future>
 #include <pthread.h>
 #include <set>
@@ -111,10 +112,15 @@ void DiscAudio::endOffThread(DiscAudio *audio)
     std::erase_if(registry.endings, [](const std::future<void> &done) {
         return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
-    registry.endings.push_back(std::async(std::launch::async, [ending = std::move(ending)]() mutable {
-        pthread_setname_np(pthread_self(), "disc-ending");
-        ending.reset();
-    }));
+    try {
+        registry.endings.push_back(std::async(std::launch::async, [ending = std::move(ending)]() mutable {
+            pthread_setname_np(pthread_self(), "disc-ending");
+            ending.reset();
+        }));
+    } catch (const std::exception &) {
+        // No thread or no memory to be had: the cache ends here rather than not at all (a
+        // deleter must not throw).
+    }
 }
 
 void DiscAudio::stopReading() { stopped_.store(true); }
