@@ -8,6 +8,7 @@
 #include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScatterSeries>
 
 #include <cmath>
@@ -58,6 +59,43 @@ QCategoryAxis *bareAxis()
     return axis;
 }
 
+// The chart's view, which draws the grid itself, under the marks: a line at every bucket and at
+// every tick. Qt Charts' category axes draw a grid line at each end of their range as well (the
+// top of the plot is no tick), and one with a hidden label per bucket doubles the time a chart
+// takes to lay out and to be deleted; a value axis would add bucket lines in the room right of
+// the newest bucket.
+class GridChartView final : public QChartView {
+public:
+    GridChartView(QChart *chart, int buckets, std::vector<double> ticks, QPen pen, QWidget *parent)
+        : QChartView(chart, parent), buckets_(buckets), ticks_(std::move(ticks)), pen_(std::move(pen))
+    {
+    }
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override
+    {
+        QChartView::drawBackground(painter, rect);
+        QAbstractSeries *series = chart()->series().value(0);
+        const auto at = [&](double x, double y) { return chart()->mapToScene(chart()->mapToPosition({x, y}, series)); };
+        const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
+        QPainterPath lines;
+        for (int i = 0; i < buckets_; ++i) {
+            lines.moveTo(at(i, 0).x(), plot.top());
+            lines.lineTo(at(i, 0).x(), plot.bottom());
+        }
+        for (const double tick : ticks_) {
+            lines.moveTo(plot.left(), at(0, tick).y());
+            lines.lineTo(plot.right(), at(0, tick).y());
+        }
+        painter->strokePath(lines, pen_);
+    }
+
+private:
+    int buckets_;
+    std::vector<double> ticks_;
+    QPen pen_;
+};
+
 } // namespace
 
 StatChart::StatChart(const StatGraphData &data, StatInk ink, QWidget *parent)
@@ -79,18 +117,9 @@ void StatChart::build()
     chart_->layout()->setContentsMargins(0, 0, 0, 0);
     chart_->setBackgroundRoundness(0);
 
-    // Horizontal: a grid line at every bucket, the labels on an axis of their own.
-    auto *buckets = bareAxis();
-    buckets->setGridLineVisible(true);
-    buckets->setGridLinePen(gridPen(ink_.primary));
+    // Horizontal: the labels at their slots. The grid is the view's (above).
     const double right = n >= 2 ? (n - 1) * 1.07 : 0.5;
     const double left = n >= 2 ? 0 : -0.5;
-    buckets->setRange(left, right);
-    buckets->setStartValue(left);
-    for (int i = 0; i < n; ++i)
-        buckets->append(QString::number(i), i);
-    chart_->addAxis(buckets, Qt::AlignBottom);
-
     labels_ = bareAxis();
     labels_->setLabelsVisible(true);
     labels_->setLabelsAngle(-90);
@@ -100,11 +129,9 @@ void StatChart::build()
     labels_->setStartValue(left);
     chart_->addAxis(labels_, Qt::AlignBottom);
 
-    // Vertical: a grid line and a label at every tick, at the leading edge.
+    // Vertical: a label at every tick, at the leading edge.
     auto *values = bareAxis();
     values->setLabelsVisible(true);
-    values->setGridLineVisible(true);
-    values->setGridLinePen(gridPen(ink_.primary));
     values->setLabelsFont(sized(font(), 11));
     values->setLabelsBrush(ink_.secondary);
     values->setRange(data_.yMin, data_.yMax);
@@ -126,7 +153,7 @@ void StatChart::build()
         if (faded(segment.x1))
             line->setOpacity(kFaded);
         chart_->addSeries(line);
-        line->attachAxis(buckets);
+        line->attachAxis(labels_);
         line->attachAxis(values);
     }
     // The dots, and apart from them the faded dot of the unfinished bucket, when there is one.
@@ -149,14 +176,16 @@ void StatChart::build()
             continue;
         QScatterSeries *dots = series.release(); // the chart owns its series
         chart_->addSeries(dots);
-        dots->attachAxis(buckets);
+        dots->attachAxis(labels_);
         dots->attachAxis(values);
     }
 
-    view_ = new QChartView(chart_, this);
+    view_ = new GridChartView(chart_, n, data_.ticks, gridPen(ink_.primary), this);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setFrameShape(QFrame::NoFrame);
-    view_->setStyleSheet(QStringLiteral("background: transparent"));
+    view_->setBackgroundBrush(Qt::NoBrush);
+    view_->viewport()->setAutoFillBackground(false);
+    view_->setAttribute(Qt::WA_TranslucentBackground);
     // Placed by hand, not by a layout: a layout's height would stand in for the chart's own.
     view_->setGeometry(rect());
     placeLabels();

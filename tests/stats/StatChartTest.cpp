@@ -77,12 +77,11 @@ TEST(StatChart, AxesCarryTheBucketsTicksAndThinnedLabels)
     month[29] = 3;
     StatChart chart(days(month), kInk);
     QChart *plot = chartOf(chart);
-    QCategoryAxis *buckets = axis(plot, Qt::AlignBottom, false);
     QCategoryAxis *labels = axis(plot, Qt::AlignBottom, true);
     QCategoryAxis *values = axis(plot, Qt::AlignLeft, true);
-    ASSERT_TRUE(buckets && labels && values);
-    EXPECT_EQ(buckets->count(), 30);
-    EXPECT_DOUBLE_EQ(buckets->max(), 29 * 1.07);
+    ASSERT_TRUE(labels && values);
+    EXPECT_DOUBLE_EQ(labels->min(), 0);
+    EXPECT_DOUBLE_EQ(labels->max(), 29 * 1.07);
     EXPECT_EQ(labels->count(), 15); // every second day before the chart is measured
     EXPECT_EQ(labels->categoriesLabels().back(), "Mar 30");
     chart.resize(502, 600);
@@ -93,7 +92,7 @@ TEST(StatChart, AxesCarryTheBucketsTicksAndThinnedLabels)
     EXPECT_DOUBLE_EQ(values->max(), chart.data().yMax);
 
     const StatChart lone(StatGraphData("Words cleared", "words", {{"2026-03-30", 4}}, true, "2026-03-30"), kInk);
-    QCategoryAxis *one = axis(chartOf(lone), Qt::AlignBottom, false);
+    QCategoryAxis *one = axis(chartOf(lone), Qt::AlignBottom, true);
     EXPECT_DOUBLE_EQ(one->min(), -0.5);
     EXPECT_DOUBLE_EQ(one->max(), 0.5);
 }
