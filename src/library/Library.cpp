@@ -34,11 +34,12 @@ const std::filesystem::path &Library::file()
 
 void Library::load()
 {
+    // A save cut short by a crash or a kill leaves its temporary file behind; no save runs yet.
+    removeLeftoverTemporaries(path_);
     std::error_code error;
     if (!std::filesystem::exists(path_, error) && !error)
         return; // first start
-    std::string bytes;
-    auto store = readWholeFile(path_, bytes) ? decodeLibrary(bytes) : std::nullopt;
+    auto store = readLibraryFile(path_);
     if (!store) {
         unreadableFile_ = true;
         return;
@@ -142,7 +143,12 @@ void Library::addListening(std::int64_t seconds, const std::string &disc, TimePo
     if (seconds <= 0)
         return;
     const std::string day = dayFormat::key(on);
-    editListened([&](Listened &listened) { listened[day][disc] += seconds; });
+    // No disc is heard longer than a day on one day, and the file holds no more: seconds
+    // filed twice under one day (a clock set back) stop at a whole day.
+    editListened([&](Listened &listened) {
+        std::int64_t &heard = listened[day][disc];
+        heard = std::min(heard + std::min(seconds, kSecondsPerDay), kSecondsPerDay);
+    });
 }
 
 } // namespace harkwell
