@@ -6,7 +6,6 @@
 #include "disc/Disc.h"
 #include "library/AtomicFile.h"
 #include "library/DayFormat.h"
-#include "library/FileWriter.h"
 #include "library/LibraryFile.h"
 
 #include <chrono>
@@ -17,14 +16,17 @@ namespace harkwell {
 Library::Library(QObject *parent) : Library(file(), parent) {}
 
 Library::Library(std::filesystem::path path, QObject *parent)
-    : QObject(parent), path_(std::move(path)), writer_(std::make_unique<FileWriter>(path_))
+    : QObject(parent), path_(std::move(path)), writer_("library-writer", [file = path_](const LibraryStore &store) {
+          // A failure leaves the previous file whole; the next save holds everything again.
+          replaceFileAtomically(file, encodeLibrary(store.discs, store.listened, store.lookupLog));
+      })
 {
     load();
 }
 
 Library::~Library() = default;
 
-void Library::waitForSaves() { writer_->wait(); }
+void Library::waitForSaves() { writer_.wait(); }
 
 const std::filesystem::path &Library::file()
 {
@@ -114,7 +116,7 @@ void Library::save()
 {
     if (unreadableFile_ && !setAsideUnreadable())
         return;
-    writer_->write(encodeLibrary(discs_, listened_, lookupLog_));
+    writer_.hand(LibraryStore{discs_, listened_, lookupLog_});
 }
 
 void Library::upsert(const DiscVolume &volume)

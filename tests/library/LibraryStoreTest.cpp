@@ -1,6 +1,7 @@
 #include "library/Library.h"
 
 #include "disc/Disc.h"
+#include "fixtures/LibraryFixtures.h"
 #include "library/AtomicFile.h"
 #include "library/LibraryFile.h"
 #include "support/TempHome.h"
@@ -176,6 +177,39 @@ TEST_F(LibraryStoreTest, LeftoversOfSavesCutShortAreRemovedAtStart)
     for (const auto &name : others)
         EXPECT_TRUE(fs::exists(folder_ / name)) << name;
     EXPECT_TRUE(fs::is_directory(folder_ / "library.json.tmp-99"));
+}
+
+// The save copies the library at once; the text is made on the writer's thread while the main
+// thread goes on changing every part of it. The file holds the library as it was at the save,
+// in the very bytes the writer gives for it.
+TEST_F(LibraryStoreTest, ASaveWritesTheLibraryAsItWasWhenSaved)
+{
+    const LibraryStore years = fixtures::tenYearsOfListening();
+    const std::string text = encodeLibrary(years.discs, years.listened, years.lookupLog);
+    write(text);
+    Library library(file_);
+    ASSERT_EQ(library.discs(), years.discs);
+
+    library.save();
+    const std::string someDisc = library.discs().begin()->first;
+    library.editDiscs([&](Discs &discs) {
+        discs.at(someDisc).position = 1;
+        discs.at(someDisc).sessions.clear();
+        discs["new"] = disc("new");
+        discs.erase(std::prev(discs.end())->first);
+    });
+    library.addListening(60, someDisc, at("2025-12-31T12:00:00Z"));
+    library.editLookupLog([&](LookupLog &log) {
+        log.back().word = "changed";
+        log.push_back({"word", someDisc, at("2025-12-31T12:00:00Z")});
+    });
+    library.waitForSaves();
+    EXPECT_TRUE(read(file_) == text) << "the file holds the library at the time of the save";
+
+    library.save();
+    library.waitForSaves();
+    EXPECT_TRUE(read(file_) == encodeLibrary(library.discs(), library.listened(), library.lookupLog()));
+    EXPECT_EQ(decodeLibrary(read(file_))->discs.at(someDisc).position, 1);
 }
 
 TEST_F(LibraryStoreTest, AFailedWriteLeavesThePreviousFileWhole)
