@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <optional>
 
 namespace harkwell {
 namespace {
@@ -152,6 +153,50 @@ TEST(PlayerLive, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
     EXPECT_FALSE(state.playing);
     player.unload();
     unsetenv("PULSE_SERVER");
+}
+
+// The sound server restarts while the disc plays: the output plays on on the new server without
+// being reported lost, though the new server comes up only a second after the old one died.
+TEST(PlayerLive, PlaysOnWhenTheSoundServerRestarts)
+{
+    const QString folder = QString::fromStdString((harkwell::test::tempHome() / "restarting").string());
+    std::optional<test::PrivateSoundServer> server(std::in_place, folder);
+    ASSERT_TRUE(server->running());
+    setenv("PULSE_SERVER", server->address().toUtf8().constData(), 1);
+
+    Player player(audio::makeDefaultOutput());
+    int lost = 0;
+    player.setOutputLostHandler([&] { ++lost; });
+    player.load(test::cachedDisc(kDiscFrames, tone), 0);
+    ASSERT_TRUE(player.play());
+    auto &state = player.state();
+    ASSERT_TRUE(waitFor([&] { return state.frame > kFramesPerSecond; }, 15s));
+
+    server.reset(); // killed, as a crash would; the new one comes a moment later
+    const auto killedAt = std::chrono::steady_clock::now();
+    waitFor([&] { return std::chrono::steady_clock::now() - killedAt > 1s; });
+    server.emplace(folder);
+    ASSERT_TRUE(server->running());
+    ASSERT_TRUE(waitFor([] { return !test::runTool("pactl", {"info"}).isEmpty(); }, 20s));
+    const auto recording = harkwell::test::tempHome() / "restarted.raw";
+    QProcess recorder;
+    recorder.setStandardOutputFile(QString::fromStdString(recording.string()));
+    recorder.start("parec", {"-d", "harkwell_private.monitor", "--raw", "--format=s16le", "--rate=44100",
+                             "--channels=2", "--latency-msec=50"});
+    ASSERT_TRUE(recorder.waitForStarted(10'000));
+    const std::int64_t atRestart = state.frame;
+    EXPECT_TRUE(waitFor([&] { return state.frame > atRestart + 3 * kFramesPerSecond; }, 30s));
+    EXPECT_TRUE(state.playing);
+    EXPECT_EQ(lost, 0);
+    recorder.terminate();
+    ASSERT_TRUE(recorder.waitForFinished(10'000));
+    player.unload();
+    unsetenv("PULSE_SERVER");
+
+    std::ifstream in(recording, std::ios::binary);
+    std::vector<std::int16_t> samples(std::filesystem::file_size(recording) / 2);
+    in.read(reinterpret_cast<char *>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    EXPECT_NEAR(measure(samples, 0).hz, kLeftHz, 5) << "the tone reaches the new server";
 }
 
 } // namespace
