@@ -60,6 +60,8 @@ int runApplication(int argc, char **argv)
     // follows the name in ours (the name is the display name all the same).
     QApplication::setQuitOnLastWindowClosed(true);
     quitOnSignals(&app);
+    // The dictionary servers load their databases while the rest starts.
+    MacDictionary::prepare();
 
     DiscMonitor monitor;
     SystemVolume *output = nullptr;
