@@ -83,6 +83,20 @@ void SaveTenYears(benchmark::State &state)
         library.save();
 }
 
+// A save and the change of the playing disc's record that follows it while the writer still
+// holds the copy: the change copies the index of the discs (pointers) and the one record first.
+void SaveThenEditTenYears(benchmark::State &state)
+{
+    Library library(tenYears());
+    const std::string someDisc = library.discs().begin()->first;
+    const TimePoint now = std::chrono::system_clock::now();
+    for (auto _ : state) {
+        library.save();
+        library.editDiscs([&](Discs &discs) { ++discs.at(someDisc).position; });
+        library.addListening(5, someDisc, now);
+    }
+}
+
 // Until the file is on the disk (written and flushed).
 void SaveTenYearsToDisk(benchmark::State &state)
 {
@@ -176,6 +190,7 @@ void SaveTypicalToDisk(benchmark::State &state)
 BENCHMARK(LoadTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(PlainParseTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(SaveTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(SaveThenEditTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(SaveTenYearsToDisk)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(EncodeTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(PlainDumpTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);

@@ -42,11 +42,12 @@ public:
 
     void hand(Job job)
     {
+        std::optional<Job> replaced; // let go of after the lock
         {
             const std::lock_guard lock(mutex_);
             if (pending_ && merge_)
                 merge_(*pending_, job);
-            pending_ = std::move(job);
+            replaced = std::exchange(pending_, std::move(job));
         }
         changed_.notify_all();
     }
