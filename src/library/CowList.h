@@ -7,7 +7,7 @@
 //
 // It reads like a std::vector (const iteration, size(), operator[], back()). Mutable access
 // copies the chunk it reaches when another copy still holds it, so a reference taken from the
-// list holds only until the list's next change.
+// list holds only until the list is next changed or copied.
 
 #include <algorithm>
 #include <atomic>

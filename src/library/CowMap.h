@@ -7,7 +7,7 @@
 //
 // It reads like std::map: iteration gives `std::pair<const K, V>` in key order. Mutable access
 // (operator[], at(), find(), begin() of a non-const map) detaches what it reaches, so a reference
-// taken from the map holds only until the map's next change.
+// or an iterator taken from the map holds only until the map is next changed or copied.
 
 #include "library/Cow.h"
 

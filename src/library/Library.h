@@ -11,7 +11,6 @@
 #include <QObject>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
