@@ -1,5 +1,6 @@
 #include "library/Records.h"
 
+#include "common/Frames.h"
 #include "common/TextFormat.h"
 
 #include <limits>
@@ -32,13 +33,7 @@ std::optional<Outcome> outcomeFromText(std::string_view text)
 
 std::string DiscRecord::place(std::int64_t frame) const
 {
-    std::size_t index = 0;
-    for (std::size_t i = trackStarts.size(); i-- > 0;) {
-        if (trackStarts[i] <= frame) {
-            index = i;
-            break;
-        }
-    }
+    const std::size_t index = trackIndexAt(trackStarts, frame);
     // clock() shows any offset below zero as zero; the difference itself may not fit 64 bits
     // when a record holds starts out of order or below zero.
     std::int64_t offset = frame;

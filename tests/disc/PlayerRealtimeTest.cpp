@@ -116,7 +116,7 @@ struct TonePlayer {
     int lost = 0;
 };
 
-TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
+TEST(PlayerRealtime, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
 {
     // A sink of its own, so that tests switching the default sink do not move this stream.
     setenv("PULSE_SINK", "harkwell_play", 1);
@@ -159,7 +159,7 @@ TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
 
 // The output device goes away while playing: the player plays on on the next server; when no
 // server is left it shows itself paused and says so, rather than "playing" in silence.
-TEST(PlayerLive, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
+TEST(PlayerRealtime, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
 {
     const QString home = QString::fromStdString(harkwell::test::tempHome().string());
     test::PrivateSoundServer first(home + "/first");
@@ -187,7 +187,7 @@ TEST(PlayerLive, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
 
 // The sound server restarts while the disc plays: the output plays on on the new server without
 // being reported lost, though the new server comes up only a second after the old one died.
-TEST(PlayerLive, PlaysOnWhenTheSoundServerRestarts)
+TEST(PlayerRealtime, PlaysOnWhenTheSoundServerRestarts)
 {
     const QString folder = QString::fromStdString((harkwell::test::tempHome() / "restarting").string());
     std::optional<test::PrivateSoundServer> server(std::in_place, folder);
