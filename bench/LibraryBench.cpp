@@ -1,22 +1,52 @@
 // Loading, saving and querying a library of ten years' listening, next to a plain parse and
-// dump of the same document; and the save of a typical library, which the model repeats every
-// 5 s on the main thread while something plays.
+// dump of the same document with nlohmann-json; and loading and saving a typical library. The
+// model saves every 5 s while something plays; what a save costs the main thread is SaveTenYears
+// and SaveTypical, what it costs until the file is on the disk the ...ToDisk ones.
 
-#include "TenYearLibrary.h"
-
+#include "fixtures/LibraryFixtures.h"
+#include "library/AtomicFile.h"
 #include "library/Library.h"
+#include "library/LibraryFile.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace harkwell {
 namespace {
 
 namespace fs = std::filesystem;
-using bench::tenYears;
-using bench::typical;
+const fs::path &benchFolder()
+{
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "harkwell-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+fs::path writeLibrary(const std::string &name, const LibraryStore &store)
+{
+    const auto file = benchFolder() / name;
+    replaceFileAtomically(file, encodeLibrary(store.discs, store.listened, store.lookupLog));
+    return file;
+}
+
+const fs::path &tenYears()
+{
+    static const fs::path file = writeLibrary("ten-years.json", fixtures::tenYearsOfListening());
+    return file;
+}
+
+const fs::path &typical()
+{
+    static const fs::path file = writeLibrary("typical.json", fixtures::yearsOfListening(50, 365));
+    return file;
+}
 
 std::string bytesOf(const fs::path &file)
 {
@@ -44,12 +74,27 @@ void PlainParseTenYears(benchmark::State &state)
     }
 }
 
-// What the caller waits for: the text is made, the file is written on the writer thread.
+// What the caller waits for: a copy of the library is handed to the writer thread, which makes
+// the text and writes the file.
 void SaveTenYears(benchmark::State &state)
 {
     Library library(tenYears());
     for (auto _ : state)
         library.save();
+}
+
+// A save and the change of the playing disc's record that follows it while the writer still
+// holds the copy: the change copies the index of the discs (pointers) and the one record first.
+void SaveThenEditTenYears(benchmark::State &state)
+{
+    Library library(tenYears());
+    const std::string someDisc = library.discs().begin()->first;
+    const TimePoint now = std::chrono::system_clock::now();
+    for (auto _ : state) {
+        library.save();
+        library.editDiscs([&](Discs &discs) { ++discs.at(someDisc).position; });
+        library.addListening(5, someDisc, now);
+    }
 }
 
 // Until the file is on the disk (written and flushed).
@@ -116,6 +161,15 @@ void QueryTenYears(benchmark::State &state)
     }
 }
 
+void LoadTypical(benchmark::State &state)
+{
+    typical(); // made once, outside the timing
+    for (auto _ : state) {
+        Library library(typical());
+        benchmark::DoNotOptimize(library.discs().size());
+    }
+}
+
 void SaveTypical(benchmark::State &state)
 {
     Library library(typical());
@@ -136,11 +190,13 @@ void SaveTypicalToDisk(benchmark::State &state)
 BENCHMARK(LoadTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(PlainParseTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(SaveTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(SaveThenEditTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(SaveTenYearsToDisk)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(EncodeTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(PlainDumpTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(QueriesTenYears)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(QueryTenYears)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadTypical)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SaveTypical)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SaveTypicalToDisk)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -153,5 +209,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;
-    std::filesystem::remove_all(harkwell::bench::benchFolder(), ignored);
+    std::filesystem::remove_all(harkwell::benchFolder(), ignored);
 }
