@@ -287,6 +287,11 @@ TEST_F(Server, APeerThatHangsUpMidReplyHarmsNothing)
 
 TEST_F(Server, AcceptingGoesOnAfterDescriptorsRunShort)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime opens pipes to check memory it reports on; a process without a
+    // descriptor to spare makes it report objects as invalid that are not.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     serve();
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
