@@ -1,6 +1,5 @@
 #include "app/Application.h"
 
-#include "app/NoPhoneLink.h"
 #include "app/PlaybackMenu.h"
 #include "app/QuitOnSignal.h"
 #include "app/WindowTitle.h"
@@ -12,6 +11,7 @@
 #include "lookup/MacDictionary.h"
 #include "model/AppModel.h"
 #include "model/PlayerPlayback.h"
+#include "phone/Server.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/OutputVolume.h"
 #include "platform/desktop/LogindKeepAwake.h"
@@ -33,7 +33,7 @@ std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor)
     AppModelParts parts;
     parts.library = std::make_unique<Library>();
     parts.player = std::make_unique<PlayerPlayback>(std::make_unique<Player>(audio::makeDefaultOutput()));
-    parts.phone = std::make_unique<NoPhoneLink>();
+    parts.phone = std::make_unique<PhoneServer>();
     parts.media = std::make_unique<MprisService>();
     parts.keepAwake = std::make_unique<LogindKeepAwake>();
     parts.metadata = std::make_unique<WebMetadataService>();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <vector>
 
 namespace harkwell {
@@ -193,6 +194,20 @@ std::string queryValue(const Query &query, std::string_view name, std::string_vi
 {
     const auto it = query.find(name);
     return it == query.end() ? std::string(otherwise) : it->second;
+}
+
+std::optional<std::int64_t> decimalNumber(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() < '0' || text.front() > '9')
+            return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 std::optional<PhoneRequest> parseRequest(std::string_view head)

@@ -7,6 +7,7 @@
 // Only the request target counts: the method, the version and every header line are ignored.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ using Query = std::map<std::string, std::string, std::less<>>;
 
 // A query's value, or `otherwise` when the name is missing.
 std::string queryValue(const Query &query, std::string_view name, std::string_view otherwise = {});
+
+// A query's whole number: an optional "+" or "-" and decimal digits only, within 64 bits;
+// nothing for anything else (the empty text included).
+std::optional<std::int64_t> decimalNumber(std::string_view text);
 
 struct PhoneRequest {
     std::string path; // percent-decoded

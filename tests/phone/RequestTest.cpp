@@ -101,5 +101,34 @@ TEST(ParseRequest, LogLineNamesPathNameAndPieceCutToASaneLength)
     EXPECT_EQ(*requestLogLine(*parseRequest(accents)), "phone: /take from " + std::string(59, 'x') + "…" + " ");
 }
 
+TEST(DecimalNumber, SignedDigitsWithin64BitsOnly)
+{
+    const struct {
+        const char *text;
+        std::optional<std::int64_t> value;
+    } cases[] = {
+        {"0", 0},
+        {"1323000", 1'323'000},
+        {"+42", 42},
+        {"-1", -1},
+        {"007", 7},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"++1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1.0", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(decimalNumber(c.text), c.value) << c.text;
+}
+
 } // namespace
 } // namespace harkwell
