@@ -13,8 +13,8 @@ namespace harkwell {
 namespace {
 
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
-// The request target is read as the rest of this address.
-constexpr std::string_view kBase = "http://mac";
+// The request target is read as the rest of the address "http://mac".
+constexpr std::string_view kHost = "mac";
 
 // Pieces of `text` between separators, empty pieces dropped.
 std::vector<std::string_view> split(std::string_view text, std::string_view separator)
@@ -102,15 +102,14 @@ struct Address {
     std::optional<std::string_view> query;
 };
 
-// The path and query of kBase followed by the target; nothing when that is no valid address.
-std::optional<Address> splitAddress(std::string_view target, std::string &whole)
+// The path and query of the address the target completes; nothing when that is no valid
+// address. What comes before the target's first "/", "?" or "#" continues the host.
+std::optional<Address> splitAddress(std::string_view target)
 {
-    whole = std::string(kBase) + std::string(target);
-    std::string_view rest = std::string_view(whole).substr(std::string_view("http://").size());
-    const std::size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
-    if (!validAuthority(rest.substr(0, authorityEnd)))
+    const std::size_t authorityEnd = std::min(target.find_first_of("/?#"), target.size());
+    if (!validAuthority(std::string(kHost) + std::string(target.substr(0, authorityEnd))))
         return std::nullopt;
-    rest.remove_prefix(authorityEnd);
+    std::string_view rest = target.substr(authorityEnd);
 
     const std::size_t hash = rest.find('#');
     if (hash != std::string_view::npos) {
@@ -209,8 +208,7 @@ std::optional<PhoneRequest> parseRequest(std::string_view head)
     const std::vector<std::string_view> words = split(lines.front(), " ");
     if (words.size() < 2)
         return std::nullopt;
-    std::string whole;
-    const std::optional<Address> address = splitAddress(words[1], whole);
+    const std::optional<Address> address = splitAddress(words[1]);
     if (!address)
         return std::nullopt;
     PhoneRequest request;
