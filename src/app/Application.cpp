@@ -1,8 +1,7 @@
 #include "app/Application.h"
 
-#include "app/PlaybackMenu.h"
+#include "app/MainWindow.h"
 #include "app/QuitOnSignal.h"
-#include "app/WindowTitle.h"
 #include "disc/DiscAudio.h"
 #include "disc/DiscMonitor.h"
 #include "disc/Player.h"
@@ -20,15 +19,14 @@
 #include "transcription/SentenceFollower.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
 
 namespace harkwell {
 
 namespace {
 
 // The model over the real parts; the monitor's eject is the model's, so the monitor outlives it.
-std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor)
+// `output` is left pointing at the system volume the model owns.
+std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor, SystemVolume *&output)
 {
     AppModelParts parts;
     parts.library = std::make_unique<Library>();
@@ -39,6 +37,7 @@ std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor)
     parts.metadata = std::make_unique<WebMetadataService>();
     parts.follower = std::make_unique<SentenceFollower>();
     parts.systemVolume = std::make_unique<SystemVolume>(audio::makePulseVolume());
+    output = parts.systemVolume.get();
     parts.openVolume = &DiscVolume::open;
     parts.makeCache = [](const DiscVolume &volume, std::int64_t start) { return DiscAudio::create(volume, start); };
     // A mounted volume's folder goes with the disc; looking at it does not touch the drive.
@@ -63,19 +62,15 @@ int runApplication(int argc, char **argv)
     quitOnSignals(&app);
 
     DiscMonitor monitor;
-    const std::unique_ptr<AppModel> model = makeModel(monitor);
-
-    QMainWindow window;
-    window.setObjectName("main");
-    window.setMinimumSize(1000, 640);
-    window.resize(1800, 1130);
-    window.menuBar()->addMenu(makePlaybackMenu(*model, &window));
-    showStatusInTitle(window, *model);
+    SystemVolume *output = nullptr;
+    const std::unique_ptr<AppModel> model = makeModel(monitor, output);
+    // The deck's knob turns the system volume itself; the window goes before the model that owns it.
+    const std::unique_ptr<QMainWindow> window = makeMainWindow(*model, [output](double value) { output->set(value); });
 
     model->start();
     model->watchDiscs(monitor);
     monitor.start();
-    window.show();
+    window->show();
     return QApplication::exec();
 }
 

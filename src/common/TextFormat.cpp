@@ -80,16 +80,24 @@ std::string friendly(TimePoint date, TimePoint now)
         return (days == 0 ? "Today, " : "Yesterday, ") + utf8(time);
     }
 
+    return localDate(date, u"EEEEMMMd");
+}
+
+std::string localDate(TimePoint date, std::u16string_view skeleton)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu::Locale::getDefault();
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status))
         return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(u"EEEEMMMd", status);
+    const icu::UnicodeString pattern =
+        generator->getBestPattern(icu::UnicodeString(skeleton.data(), int32_t(skeleton.size())), status);
     icu::SimpleDateFormat format(pattern, locale, status);
     if (U_FAILURE(status))
         return {};
     icu::UnicodeString text;
-    format.format(when, text);
+    format.format(toUDate(date), text);
     return utf8(text);
 }
 

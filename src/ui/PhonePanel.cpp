@@ -113,7 +113,10 @@ void PhonePanel::refresh()
     }
     phone_->setVisible(remote.has_value());
     bringBack_->setVisible(remote.has_value());
-    adjustSize(); // as tall as what it shows now
+    // As tall as what it shows now, and so is the popover that holds it.
+    adjustSize();
+    if (window() != this)
+        window()->adjustSize();
 }
 
 } // namespace harkwell
