@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "phone/PairingImage.h"
+#include "ui/Controls.h"
 #include "ui/Theme.h"
 
 #include <QLabel>
@@ -21,9 +22,12 @@ constexpr int kCodeSide = 230;
 constexpr int kCardPadding = 14;
 constexpr double kCardRadius = 16;
 
-QLabel *wrappingLabel(const QString &text, QWidget *parent)
+// Plain text, never markup (the phone names itself), centred and wrapped onto as many lines as
+// it needs.
+QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = plainLabel(font, colour, parent);
+    label->setText(text);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
     return label;
@@ -59,27 +63,21 @@ PhonePanel::PhonePanel(AppModel &model, QWidget *parent) : QWidget(parent), mode
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(kSpacing);
 
-    auto *title = wrappingLabel("Listen on iPhone or iPad", this);
-    title->setFont(theme::font(theme::TextStyle::headline));
-    layout->addWidget(title);
+    const QColor primary = theme::shade(theme::Shade::primary);
+    layout->addWidget(
+        wrappingLabel("Listen on iPhone or iPad", theme::font(theme::TextStyle::headline), primary, this));
 
-    failure_ = wrappingLabel(QString(), this);
-    QPalette red = failure_->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    failure_->setPalette(red);
+    failure_ = wrappingLabel(QString(), theme::font(theme::TextStyle::body), Qt::red, this);
     layout->addWidget(failure_);
 
     code_ = new PairingCode(this);
     layout->addWidget(code_, 0, Qt::AlignHCenter);
 
-    auto *instruction = wrappingLabel("Open Harkwell on the iPhone or iPad and point it at this code.", this);
-    instruction->setFont(theme::font(theme::TextStyle::callout));
-    QPalette secondary = instruction->palette();
-    secondary.setColor(QPalette::WindowText, theme::shade(theme::Shade::secondary));
-    instruction->setPalette(secondary);
-    layout->addWidget(instruction);
+    layout->addWidget(wrappingLabel("Open Harkwell on the iPhone or iPad and point it at this code.",
+                                    theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::secondary),
+                                    this));
 
-    phone_ = wrappingLabel(QString(), this);
+    phone_ = wrappingLabel(QString(), theme::font(theme::TextStyle::body), primary, this);
     layout->addWidget(phone_);
     bringBack_ = new QPushButton("Bring Back to This Mac", this);
     layout->addWidget(bringBack_, 0, Qt::AlignHCenter);

@@ -63,6 +63,7 @@ TEST_F(PhonePanelTest, APhoneAndTheButtonThatBringsTheListeningBackAtTheLiveFram
 
     rig.model->send(Handover::Report{"pad", true});
     EXPECT_EQ(panel.phoneLabel()->text(), "▸ Playing on Ann's iPad");
+    EXPECT_EQ(panel.phoneLabel()->textFormat(), Qt::PlainText) << "a phone's name is never read as markup";
 
     // A second after its report the phone is a second further on.
     rig.clock += 1s;
