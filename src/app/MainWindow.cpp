@@ -4,6 +4,7 @@
 #include "model/AppModel.h"
 #include "ui/ContentView.h"
 #include "ui/LookupPane.h"
+#include "ui/PhonePanel.h"
 #include "ui/StatsView.h"
 
 #include <QMenuBar>
@@ -21,6 +22,7 @@ std::unique_ptr<QMainWindow> makeMainWindow(AppModel &model, std::function<void(
         dictionaryNames = [] { return QStringList(); };
     content->setInspector(new InspectorView(model, std::move(dictionaryNames)));
     content->setStatsPage(new StatsView(model.library()));
+    content->setPhonePanel(new PhonePanel(model));
     window->setCentralWidget(content);
     // The columns' own minimums (270 + 460 + 280 and the dividers) may ask for a little more
     // width than this; the larger of the two holds.

@@ -4,6 +4,7 @@
 #include "ui/ContentView.h"
 #include "ui/EntryView.h"
 #include "ui/LookupPane.h"
+#include "ui/PhonePanel.h"
 #include "ui/StatsView.h"
 
 #include <QApplication>
@@ -51,6 +52,21 @@ TEST(MainWindow, TheInspectorIsTheTrailingColumnAndTheStatisticsShowOnTheStage)
     rig.model->setShowingStats(true);
     EXPECT_TRUE(stats->isVisible());
     EXPECT_LT(stats->mapTo(content, QPoint(0, 0)).x(), column.left());
+}
+
+TEST(MainWindow, ThePhoneButtonShowsThePairingPanel)
+{
+    ModelRig rig;
+    const auto window = makeMainWindow(*rig.model, {});
+    window->show();
+    ContentView *content = contentOf(*window);
+    auto *panel = dynamic_cast<PhonePanel *>(content->phonePanel());
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(content->phoneButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->pairingCode()->isVisible());
+    EXPECT_GE(content->phonePopover()->height(), panel->sizeHint().height());
+    content->phonePopover()->hide();
 }
 
 TEST(MainWindow, ClosingItQuitsAndStoresTheSessionAsStopped)
