@@ -15,11 +15,6 @@ constexpr QPointF kHead[2] = {{106, 160}, {154, 160}};
 
 double angleOf(QPointF v) { return std::atan2(v.y(), v.x()); }
 
-QPointF polar(QPointF centre, double radius, double angle)
-{
-    return centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-}
-
 // Qt measures angles in degrees counter-clockwise on screen; the deck's angles grow clockwise.
 void arc(QPainterPath &path, QPointF centre, double radius, double from, double sweep)
 {

@@ -1,5 +1,6 @@
 #include "library/AtomicFile.h"
 
+#include "common/Interrupted.h"
 #include "common/UniqueFd.h"
 
 #include <cerrno>
@@ -14,16 +15,9 @@ namespace {
 
 bool writeAll(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return transferAll(bytes.size(), [&](std::size_t done) {
+               return ::write(fd, bytes.data() + done, bytes.size() - done);
+           }) == bytes.size();
 }
 
 bool syncFolder(const std::filesystem::path &folder)
@@ -82,12 +76,9 @@ bool readWholeFile(const std::filesystem::path &file, std::string &bytes)
         bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t got = retryInterrupted([&] { return ::read(in.get(), buffer, sizeof buffer); });
+        if (got < 0)
             return false;
-        }
         if (got == 0)
             return true;
         bytes.append(buffer, static_cast<std::size_t>(got));

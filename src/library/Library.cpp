@@ -130,7 +130,7 @@ void Library::upsert(const DiscVolume &volume)
     record.trackStarts.clear();
     for (const auto &track : volume.tracks) {
         record.trackTitles.push_back(track.title);
-        record.trackStarts.push_back(track.byteStart / kBytesPerFrame);
+        record.trackStarts.push_back(track.startFrame());
     }
     record.totalFrames = volume.totalFrames();
     editDiscs([&](Discs &discs) { discs[volume.id] = std::move(record); });

@@ -1,5 +1,6 @@
 #include "library/Records.h"
 
+#include "common/Frames.h"
 #include "common/TextFormat.h"
 
 namespace harkwell {
@@ -30,13 +31,7 @@ std::optional<Outcome> outcomeFromText(std::string_view text)
 
 std::string DiscRecord::place(std::int64_t frame) const
 {
-    std::size_t index = 0;
-    for (std::size_t i = trackStarts.size(); i-- > 0;) {
-        if (trackStarts[i] <= frame) {
-            index = i;
-            break;
-        }
-    }
+    const std::size_t index = trackIndexAt(trackStarts, frame);
     const std::int64_t offset = trackStarts.empty() ? frame : frame - trackStarts[index];
     return "track " + std::to_string(index + 1) + ", " + clock(offset);
 }

@@ -44,7 +44,7 @@ std::vector<TrackRowText> trackRows(const DiscVolume &volume, std::size_t curren
     for (std::size_t i = 0; i < volume.tracks.size(); ++i) {
         const TrackInfo &track = volume.tracks[i];
         rows.push_back({i == current ? "\u25b8" : std::to_string(track.number), track.title,
-                        clock(track.byteCount / kBytesPerFrame), i == current, i < current});
+                        clock(track.frameCount()), i == current, i < current});
     }
     return rows;
 }

@@ -13,7 +13,7 @@ TrackSpan trackSpan(const TrackInfo *track)
 {
     if (!track)
         return {};
-    return {track->byteStart / kBytesPerFrame, track->byteCount / kBytesPerFrame};
+    return {track->startFrame(), track->frameCount()};
 }
 
 std::string tracksLeftText(std::size_t tracks, std::size_t trackIndex)

@@ -71,7 +71,7 @@ Channel measure(const std::vector<std::int16_t> &samples, int channel)
     return result;
 }
 
-TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
+TEST(PlayerRealtime, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
 {
     // A sink of its own, so that tests switching the default sink do not move this stream.
     setenv("PULSE_SINK", "harkwell_play", 1);
@@ -123,7 +123,7 @@ TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
 
 // The output device goes away while playing: the player plays on on the next server; when no
 // server is left it shows itself paused and says so, rather than "playing" in silence.
-TEST(PlayerLive, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
+TEST(PlayerRealtime, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
 {
     const QString home = QString::fromStdString(harkwell::test::tempHome().string());
     test::PrivateSoundServer first(home + "/first");
