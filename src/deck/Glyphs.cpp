@@ -17,14 +17,22 @@ QPainterPath polygon(std::initializer_list<QPointF> points)
     return path;
 }
 
-QPainterPath united(std::initializer_list<QPainterPath> parts)
+QPainterPath together(Qt::FillRule rule, std::initializer_list<QPainterPath> parts)
 {
     QPainterPath out;
-    out.setFillRule(Qt::WindingFill);
+    out.setFillRule(rule);
     for (const QPainterPath &part : parts)
         out.addPath(part);
     return out;
 }
+
+// Shapes side by side or overlapping, all filled.
+QPainterPath united(std::initializer_list<QPainterPath> parts) { return together(Qt::WindingFill, parts); }
+
+// Contours inside one another, filled by the even-odd rule: every second one is a hole. Qt's
+// boolean operations would do the same but flatten the curves at a tolerance meant for
+// paths in pixels, which turns a glyph one unit high into polygons.
+QPainterPath nested(std::initializer_list<QPainterPath> contours) { return together(Qt::OddEvenFill, contours); }
 
 QPainterPath rect(double x, double y, double w, double h, double r = 0.04)
 {
@@ -46,18 +54,6 @@ QPainterPath uturn()
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     return united({stroker.createStroke(shaft), polygon({{-0.4, -0.16}, {-0.17, -0.34}, {-0.17, 0.02}})});
-}
-
-// Contours inside one another, filled by the even-odd rule: every second one is a hole. Qt's
-// boolean operations would do the same but flatten the curves at a tolerance meant for
-// paths in pixels, which turns a glyph one unit high into polygons.
-QPainterPath nested(std::initializer_list<QPainterPath> contours)
-{
-    QPainterPath out;
-    out.setFillRule(Qt::OddEvenFill);
-    for (const QPainterPath &contour : contours)
-        out.addPath(contour);
-    return out;
 }
 
 QPainterPath centredCircle(double radius)
