@@ -194,10 +194,10 @@ void Scrubber::mousePressEvent(QMouseEvent *event)
 {
     // Only the bar itself takes the drag, not the room around it.
     const QRect bar = barRect();
-    const double y = event->position().y();
-    if (event->button() != Qt::LeftButton || y < bar.top() || y >= bar.top() + kBar)
+    const QPointF at = event->position();
+    if (event->button() != Qt::LeftButton || !QRectF(bar).contains(at))
         return;
-    dragging_ = scrubberFraction(event->position().x() - bar.left(), bar.width());
+    dragging_ = scrubberFraction(at.x() - bar.left(), bar.width());
     update();
 }
 

@@ -126,6 +126,11 @@ TEST_F(Stage, TheScrubbersReleaseSeeksInTheTrackItWasDrawnWith)
     ASSERT_GT(track.width(), 100);
     const int y = track.center().y();
     const auto at = [&](double fraction) { return QPoint(track.left() + int(track.width() * fraction), y); };
+    QTest::mousePress(bar, Qt::LeftButton, {}, at(-0.02)); // beside the bar, where only the knob reaches
+    EXPECT_FALSE(bar->dragging().has_value());
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at(-0.02));
+    EXPECT_EQ(rig.model->frame(), 105'000);
+
     QTest::mousePress(bar, Qt::LeftButton, {}, at(0.25));
     QTest::mouseMove(bar, at(0.5));
     ASSERT_TRUE(bar->dragging().has_value());
