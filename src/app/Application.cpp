@@ -22,11 +22,7 @@
 
 namespace harkwell {
 
-namespace {
-
-// The model over the real parts; the monitor's eject is the model's, so the monitor outlives it.
-// `output` is left pointing at the system volume the model owns.
-std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor, SystemVolume *&output)
+AppModelParts realParts()
 {
     AppModelParts parts;
     parts.library = std::make_unique<Library>();
@@ -37,7 +33,6 @@ std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor, SystemVolume *&output)
     parts.metadata = std::make_unique<WebMetadataService>();
     parts.follower = std::make_unique<SentenceFollower>();
     parts.systemVolume = std::make_unique<SystemVolume>(audio::makePulseVolume());
-    output = parts.systemVolume.get();
     parts.openVolume = &DiscVolume::open;
     parts.makeCache = [](const DiscVolume &volume, std::int64_t start) { return DiscAudio::create(volume, start); };
     // A mounted volume's folder goes with the disc; looking at it does not touch the drive.
@@ -45,8 +40,19 @@ std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor, SystemVolume *&output)
         std::error_code error;
         return std::filesystem::exists(volume.url, error);
     };
-    parts.ejectDisc = [&monitor](const std::filesystem::path &url) { return monitor.eject(url); };
     parts.define = &MacDictionary::define;
+    return parts;
+}
+
+namespace {
+
+// The model over the real parts; the monitor's eject is the model's, so the monitor outlives it.
+// `output` is left pointing at the system volume the model owns.
+std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor, SystemVolume *&output)
+{
+    AppModelParts parts = realParts();
+    output = parts.systemVolume.get();
+    parts.ejectDisc = [&monitor](const std::filesystem::path &url) { return monitor.eject(url); };
     return std::make_unique<AppModel>(std::move(parts));
 }
 
@@ -60,6 +66,8 @@ int runApplication(int argc, char **argv)
     // follows the name in ours (the name is the display name all the same).
     QApplication::setQuitOnLastWindowClosed(true);
     quitOnSignals(&app);
+    // The dictionary servers load their databases while the rest starts.
+    MacDictionary::prepare();
 
     DiscMonitor monitor;
     SystemVolume *output = nullptr;

@@ -3,6 +3,8 @@
 #include "common/Frames.h"
 #include "common/TextFormat.h"
 
+#include <limits>
+
 namespace harkwell {
 
 std::string_view outcomeText(Outcome outcome)
@@ -32,7 +34,11 @@ std::optional<Outcome> outcomeFromText(std::string_view text)
 std::string DiscRecord::place(std::int64_t frame) const
 {
     const std::size_t index = trackIndexAt(trackStarts, frame);
-    const std::int64_t offset = trackStarts.empty() ? frame : frame - trackStarts[index];
+    // clock() shows any offset below zero as zero; the difference itself may not fit 64 bits
+    // when a record holds starts out of order or below zero.
+    std::int64_t offset = frame;
+    if (!trackStarts.empty() && __builtin_sub_overflow(frame, trackStarts[index], &offset))
+        offset = frame < trackStarts[index] ? 0 : std::numeric_limits<std::int64_t>::max();
     return "track " + std::to_string(index + 1) + ", " + clock(offset);
 }
 
