@@ -42,7 +42,7 @@ private:
 
     Step special();
     Step tag();
-    bool textContent(std::string_view tagName, std::size_t tagLength);
+    bool textContent(std::string_view tagName);
     Step addValue(const std::string &name, bool empty);
 
     const char *begin_;
@@ -141,7 +141,7 @@ XmlScan::Step XmlScan::special()
 }
 
 // The text of a value up to its closing tag, with comments and CDATA sections inside.
-bool XmlScan::textContent(std::string_view tagName, std::size_t tagLength)
+bool XmlScan::textContent(std::string_view tagName)
 {
     for (;;) {
         findChar('<', false);
@@ -177,17 +177,9 @@ bool XmlScan::textContent(std::string_view tagName, std::size_t tagLength)
         }
     }
     ++pos_;
-    // The closing tag is compared as C strings of the opening tag's length.
-    if (pos_ >= end_ - static_cast<std::ptrdiff_t>(tagLength))
+    if (pos_ >= end_ - static_cast<std::ptrdiff_t>(tagName.size()) || !at(tagName))
         return false;
-    for (std::size_t i = 0; i < tagLength; ++i) {
-        const char expected = i < tagName.size() ? tagName[i] : '\0';
-        if (pos_[i] != expected)
-            return false;
-        if (expected == '\0')
-            break;
-    }
-    pos_ += tagLength;
+    pos_ += tagName.size();
     skipBlanks();
     if (pos_ >= end_ || *pos_ != '>')
         return false;
@@ -230,9 +222,7 @@ XmlScan::Step XmlScan::tag()
     if (pos_ >= end_)
         return Step::Stop;
     const auto tagLength = static_cast<std::size_t>(pos_ - start);
-    // libplist copies the tag as a C string: it ends at the first NUL.
     std::string name(start, tagLength);
-    name.resize(std::strlen(name.c_str()));
     if (*pos_ != '>')
         findAny("<>", true);
     if (pos_ >= end_ || *pos_ != '>')
@@ -264,7 +254,7 @@ XmlScan::Step XmlScan::tag()
         return addValue(name, empty);
     if (name == "integer" || name == "real" || name == "true" || name == "false" || name == "string" || name == "key" ||
         name == "data" || name == "date") {
-        if (!empty && !textContent(name, tagLength))
+        if (!empty && !textContent(name))
             return Step::Stop;
         if (name == "key" && !empty && !keyPending_ && !parents_.empty() && parents_.back() == "dict") {
             keyPending_ = true;
@@ -387,11 +377,22 @@ bool BinaryScan::visit(std::uint64_t index, int depth)
     switch (type) {
     case 0x4: // data
     case 0x5: // ASCII text
-    case 0x6: // UTF-16 text, up to 3 bytes of UTF-8 for each unit
         if (count > kPlistMaxTextBytes)
             return false;
-        textBytes_ += static_cast<std::size_t>(type == 0x6 ? count * 3 : count);
+        textBytes_ += static_cast<std::size_t>(count);
         return textBytes_ <= kPlistMaxTextBytes;
+    case 0x6: // UTF-16 text, converted into a buffer of 4 bytes a unit
+    {
+        if (count > kPlistMaxTextBytes || count > (table_ - body) / 2)
+            return false;
+        textBytes_ += static_cast<std::size_t>(count * 4);
+        // A NUL inside a text trips an assertion in libplist when the text is read.
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (number(body + 2 * i, 2) == 0)
+                return false;
+        }
+        return textBytes_ <= kPlistMaxTextBytes;
+    }
     case 0xa: // array
     case 0xc: // set, read as an array
     case 0xd: // dictionary: the keys' references, then the values'
@@ -442,6 +443,9 @@ bool withinPlistBounds(std::span<const char> bytes)
     constexpr std::string_view binaryMagic = "bplist00";
     if (bytes.size() >= binaryMagic.size() && std::string_view(bytes.data(), binaryMagic.size()) == binaryMagic)
         return BinaryScan(bytes).withinBounds();
+    // XML has no NUL character; libplist keeps one in a text and then fails an assertion on it.
+    if (std::memchr(bytes.data(), '\0', bytes.size()))
+        return false;
     return XmlScan(bytes).withinBounds();
 }
 

@@ -20,7 +20,8 @@ inline constexpr std::size_t kPlistMaxTextBytes = 8 << 20;
 // True when reading the bytes stays within the bounds. Reads the file the way libplist does,
 // without building anything; a file that libplist would refuse anyway may be refused here too.
 // A binary list that references one array or dictionary twice is refused: no writer shares
-// them, and sharing is how a small file expands without end.
+// them, and sharing is how a small file expands without end. So is a NUL inside a text, on
+// which libplist fails an assertion and ends the program.
 bool withinPlistBounds(std::span<const char> bytes);
 
 } // namespace harkwell::cdda

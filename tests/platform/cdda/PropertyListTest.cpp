@@ -11,8 +11,9 @@ namespace {
 
 std::optional<Plist> parse(const std::string &bytes) { return parsePropertyList(bytes); }
 
-// Each of these made the reader overflow the stack, take minutes or fill the memory.
-TEST(PropertyList, FilesThatWouldExhaustTheReaderAreRefused)
+// Each of these made the reader overflow the stack, take minutes, fill the memory or fail an
+// assertion inside libplist.
+TEST(PropertyList, FilesThatWouldBreakTheReaderAreRefused)
 {
     const struct {
         const char *name;
@@ -24,6 +25,8 @@ TEST(PropertyList, FilesThatWouldExhaustTheReaderAreRefused)
         {"an array of 200,000 values", fixtures::binaryArrayPlist(200'000)},
         // 40 arrays, each referring 14 times to the next: 14^40 values once expanded.
         {"arrays shared between references", fixtures::storedInput("toc-plist/shared-arrays.bplist")},
+        {"a NUL inside an XML text", std::string("<plist><string>a\0b</string></plist>", 35)},
+        {"a NUL inside a binary UTF-16 text", fixtures::storedInput("toc-plist/utf16-text-with-nul.bplist")},
         {"larger than a table may be", "<plist><string>" + std::string(kPlistMaxBytes, 'x') + "</string></plist>"},
     };
     for (const auto &c : cases) {
