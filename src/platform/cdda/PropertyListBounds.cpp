@@ -18,7 +18,7 @@ namespace {
 
 class XmlScan {
 public:
-    explicit XmlScan(std::span<const char> bytes) : begin_(bytes.data()), pos_(begin_), end_(begin_ + bytes.size()) {}
+    explicit XmlScan(std::span<const char> bytes) : pos_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
     bool withinBounds();
 
@@ -45,7 +45,6 @@ private:
     bool textContent(std::string_view tagName);
     Step addValue(const std::string &name, bool empty);
 
-    const char *begin_;
     const char *pos_;
     const char *end_;
     std::vector<std::string> path_;    // the open plist, dict and array tags, to match closing tags
