@@ -4,10 +4,12 @@
 #include "app/PlaybackMenu.h"
 #include "app/QuitOnSignal.h"
 #include "app/WindowTitle.h"
+#include "disc/DiscAudio.h"
 #include "disc/DiscMonitor.h"
 #include "disc/Player.h"
 #include "disc/SystemVolume.h"
 #include "library/Library.h"
+#include "lookup/MacDictionary.h"
 #include "model/AppModel.h"
 #include "model/PlayerPlayback.h"
 #include "platform/audio/AudioOutput.h"
@@ -37,7 +39,15 @@ std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor)
     parts.metadata = std::make_unique<WebMetadataService>();
     parts.follower = std::make_unique<SentenceFollower>();
     parts.systemVolume = std::make_unique<SystemVolume>(audio::makePulseVolume());
+    parts.openVolume = &DiscVolume::open;
+    parts.makeCache = [](const DiscVolume &volume, std::int64_t start) { return DiscAudio::create(volume, start); };
+    // A mounted volume's folder goes with the disc; looking at it does not touch the drive.
+    parts.present = [](const DiscVolume &volume) {
+        std::error_code error;
+        return std::filesystem::exists(volume.url, error);
+    };
     parts.ejectDisc = [&monitor](const std::filesystem::path &url) { return monitor.eject(url); };
+    parts.define = &MacDictionary::define;
     return std::make_unique<AppModel>(std::move(parts));
 }
 

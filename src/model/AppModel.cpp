@@ -3,10 +3,8 @@
 #include "common/Frames.h"
 
 #include "common/Settings.h"
-#include "disc/DiscAudio.h"
 #include "disc/SystemVolume.h"
 #include "library/Library.h"
-#include "lookup/MacDictionary.h"
 #include "model/KeyMonitor.h"
 #include "model/Observable.h"
 #include "model/PairCode.h"
@@ -41,50 +39,32 @@ std::optional<SidebarTab> sidebarTabFromText(std::string_view text)
     return std::nullopt;
 }
 
-AppModel::AppModel(AppModelParts parts, QObject *parent)
-    : QObject(parent), library_(std::move(parts.library)), player_(std::move(parts.player)),
-      phone_(std::move(parts.phone)), media_(std::move(parts.media)), keepAwake_(std::move(parts.keepAwake)),
-      metadata_(std::move(parts.metadata)), follower_(std::move(parts.follower)),
-      systemVolumeControl_(std::move(parts.systemVolume)), now_(std::move(parts.now)),
-      openVolume_(std::move(parts.openVolume)), makeCache_(std::move(parts.makeCache)),
-      present_(std::move(parts.present)), ejectDisc_(std::move(parts.ejectDisc)), define_(std::move(parts.define)),
-      ejectFirstWait_(parts.ejectFirstWait), ejectRetryWait_(parts.ejectRetryWait)
+AppModel::AppModel(AppModelParts parts, QObject *parent) : QObject(parent), parts_(std::move(parts))
 {
-    if (!define_)
-        define_ = &MacDictionary::define;
-    if (!library_)
-        library_ = std::make_unique<Library>();
-    if (!follower_)
-        follower_ = std::make_unique<SentenceFollower>();
-    if (!makeCache_)
-        makeCache_ = [](const DiscVolume &volume, std::int64_t start) { return DiscAudio::create(volume, start); };
-    if (!present_) {
-        present_ = [](const DiscVolume &volume) {
-            std::error_code error;
-            return std::filesystem::exists(volume.url, error);
-        };
-    }
+    Q_ASSERT_X(parts_.library && parts_.player && parts_.phone && parts_.media && parts_.keepAwake && parts_.metadata &&
+                   parts_.follower && parts_.openVolume && parts_.makeCache && parts_.present && parts_.define,
+               "AppModel", "every part but the system volume and the eject is required");
 
     settings::Store store;
-    dictionaryName_ = store.value(settings::dictionaryName, QString()).toString().toStdString();
+    lookup_.dictionaryName = store.value(settings::dictionaryName, QString()).toString().toStdString();
     const QVariant stats = store.value(settings::showingStats);
     // The INI file keeps a flag as the text "true" or "false"; anything else counts as absent.
-    showingStats_ = stats.typeId() == QMetaType::Bool ? stats.toBool() : stats.toString() != "false";
-    pairCode_ = harkwell::pairCode(store);
-    customSources_ = WebSource::loadCustom();
+    window_.showingStats = stats.typeId() == QMetaType::Bool ? stats.toBool() : stats.toString() != "false";
+    link_.pairCode = harkwell::pairCode(store);
+    lookup_.customSources = WebSource::loadCustom();
 
-    if (systemVolumeControl_) {
-        systemVolume_ = systemVolumeControl_->level().value_or(1.0);
-        systemVolumeControl_->watch([this] {
-            if (const auto level = systemVolumeControl_->level())
+    if (parts_.systemVolume) {
+        window_.systemVolume = parts_.systemVolume->level().value_or(1.0);
+        parts_.systemVolume->watch([this] {
+            if (const auto level = parts_.systemVolume->level())
                 setSystemVolume(*level);
         });
     }
 
     // The player reports from the audio thread: the model hears of it in its own.
-    player_->setOutputLostHandler(
+    parts_.player->setOutputLostHandler(
         [this] { QMetaObject::invokeMethod(this, &AppModel::outputLost, Qt::QueuedConnection); });
-    phone_->start(*this);
+    parts_.phone->start(*this);
     claimMediaKeys();
     keyMonitor_ = new KeyMonitor([this](KeyAction action) { keyAction(action); }, this);
 }
@@ -103,117 +83,120 @@ void AppModel::start()
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { unload(Outcome::stopped); });
 }
 
-void AppModel::setFrame(std::int64_t frame) { store(this, frame_, frame, &AppModel::frameChanged); }
-void AppModel::setPlaying(bool playing) { store(this, isPlaying_, playing, &AppModel::isPlayingChanged); }
-void AppModel::setEnded(bool ended) { store(this, ended_, ended, &AppModel::endedChanged); }
+void AppModel::setFrame(std::int64_t frame) { store(this, transport_.frame, frame, &AppModel::frameChanged); }
+void AppModel::setPlaying(bool playing) { store(this, transport_.isPlaying, playing, &AppModel::isPlayingChanged); }
+void AppModel::setEnded(bool ended) { store(this, transport_.ended, ended, &AppModel::endedChanged); }
 void AppModel::setSpeechStatus(std::optional<std::string> status)
 {
-    store(this, speechStatus_, std::move(status), &AppModel::speechStatusChanged);
+    store(this, transcript_.speechStatus, std::move(status), &AppModel::speechStatusChanged);
 }
 void AppModel::setResume(std::optional<ResumeNote> resume)
 {
-    store(this, resume_, std::move(resume), &AppModel::resumeChanged);
+    store(this, transport_.resume, std::move(resume), &AppModel::resumeChanged);
 }
 void AppModel::setNotice(std::optional<std::string> notice)
 {
-    store(this, notice_, std::move(notice), &AppModel::noticeChanged);
+    store(this, window_.notice, std::move(notice), &AppModel::noticeChanged);
 }
 void AppModel::setReadFraction(double fraction)
 {
-    store(this, readFraction_, fraction, &AppModel::readFractionChanged);
+    store(this, cacheFigures_.readFraction, fraction, &AppModel::readFractionChanged);
 }
 void AppModel::setSecondsAhead(std::int64_t seconds)
 {
-    store(this, secondsAhead_, seconds, &AppModel::secondsAheadChanged);
+    store(this, cacheFigures_.secondsAhead, seconds, &AppModel::secondsAheadChanged);
 }
-void AppModel::setStarving(bool starving) { store(this, starving_, starving, &AppModel::starvingChanged); }
-void AppModel::setTrouble(bool trouble) { store(this, trouble_, trouble, &AppModel::troubleChanged); }
+void AppModel::setStarving(bool starving) { store(this, cacheFigures_.starving, starving, &AppModel::starvingChanged); }
+void AppModel::setTrouble(bool trouble) { store(this, cacheFigures_.trouble, trouble, &AppModel::troubleChanged); }
 void AppModel::setPicked(std::optional<std::string> word)
 {
-    store(this, picked_, std::move(word), &AppModel::pickedChanged);
+    store(this, lookup_.picked, std::move(word), &AppModel::pickedChanged);
 }
-void AppModel::setSourceID(std::string id) { store(this, sourceID_, std::move(id), &AppModel::sourceIDChanged); }
+void AppModel::setSourceID(std::string id) { store(this, lookup_.sourceID, std::move(id), &AppModel::sourceIDChanged); }
 
 void AppModel::setDictionaryName(std::string name)
 {
-    store(this, dictionaryName_, std::move(name), &AppModel::dictionaryNameChanged);
-    settings::Store().setValue(settings::dictionaryName, QString::fromStdString(dictionaryName_));
+    store(this, lookup_.dictionaryName, std::move(name), &AppModel::dictionaryNameChanged);
+    settings::Store().setValue(settings::dictionaryName, QString::fromStdString(lookup_.dictionaryName));
     definePicked();
 }
 
 void AppModel::setEntry(std::optional<DictEntry> entry)
 {
-    store(this, entry_, std::move(entry), &AppModel::entryChanged);
+    store(this, lookup_.entry, std::move(entry), &AppModel::entryChanged);
 }
 
 void AppModel::setCustomSources(std::vector<WebSource> sources)
 {
-    store(this, customSources_, std::move(sources), &AppModel::customSourcesChanged);
+    store(this, lookup_.customSources, std::move(sources), &AppModel::customSourcesChanged);
 }
 
-void AppModel::setTab(SidebarTab tab) { store(this, tab_, tab, &AppModel::tabChanged); }
-void AppModel::setNaming(Naming naming) { store(this, naming_, naming, &AppModel::namingChanged); }
-void AppModel::setSystemVolume(double volume) { store(this, systemVolume_, volume, &AppModel::systemVolumeChanged); }
+void AppModel::setTab(SidebarTab tab) { store(this, window_.tab, tab, &AppModel::tabChanged); }
+void AppModel::setNaming(Naming naming) { store(this, disc_.naming, naming, &AppModel::namingChanged); }
+void AppModel::setSystemVolume(double volume)
+{
+    store(this, window_.systemVolume, volume, &AppModel::systemVolumeChanged);
+}
 
 void AppModel::setShowingStats(bool showing)
 {
-    store(this, showingStats_, showing, &AppModel::showingStatsChanged);
-    settings::Store().setValue(settings::showingStats, showingStats_);
+    store(this, window_.showingStats, showing, &AppModel::showingStatsChanged);
+    settings::Store().setValue(settings::showingStats, window_.showingStats);
 }
 
 void AppModel::setRemote(std::optional<RemoteListener> remote)
 {
-    store(this, remote_, std::move(remote), &AppModel::remoteChanged);
+    store(this, link_.remote, std::move(remote), &AppModel::remoteChanged);
 }
 
 void AppModel::setVolume(std::optional<DiscVolume> volume)
 {
     // A new volume counts as a change even when it equals the old one.
-    volume_ = std::move(volume);
+    disc_.volume = std::move(volume);
     emit volumeChanged();
 }
 
 void AppModel::editVolume(const std::function<void(DiscVolume &)> &edit)
 {
-    if (!volume_)
+    if (!disc_.volume)
         return;
-    edit(*volume_);
+    edit(*disc_.volume);
     emit volumeChanged();
 }
 
 void AppModel::setSentences(std::vector<Word> previous, std::vector<Word> upcoming, std::vector<Word> current)
 {
-    store(this, previous_, std::move(previous), &AppModel::previousChanged);
-    store(this, upcoming_, std::move(upcoming), &AppModel::upcomingChanged);
-    store(this, current_, std::move(current), &AppModel::currentChanged);
+    store(this, transcript_.previous, std::move(previous), &AppModel::previousChanged);
+    store(this, transcript_.upcoming, std::move(upcoming), &AppModel::upcomingChanged);
+    store(this, transcript_.current, std::move(current), &AppModel::currentChanged);
 }
 
 void AppModel::setFollowedFrom(std::int64_t frame)
 {
-    store(this, followedFrom_, frame, &AppModel::followedFromChanged);
+    store(this, transcript_.followedFrom, frame, &AppModel::followedFromChanged);
 }
 
 void AppModel::editRecord(const std::function<void(DiscRecord &)> &edit)
 {
-    if (!volume_ || !library_->discs().contains(volume_->id))
+    if (!disc_.volume || !parts_.library->discs().contains(disc_.volume->id))
         return;
-    library_->editDiscs([&](Discs &discs) { edit(discs.at(volume_->id)); });
+    parts_.library->editDiscs([&](Discs &discs) { edit(discs.at(disc_.volume->id)); });
 }
 
 const DiscRecord *AppModel::record() const
 {
-    if (!volume_)
+    if (!disc_.volume)
         return nullptr;
-    const auto it = library_->discs().find(volume_->id);
-    return it == library_->discs().end() ? nullptr : &it->second;
+    const auto it = parts_.library->discs().find(disc_.volume->id);
+    return it == parts_.library->discs().end() ? nullptr : &it->second;
 }
 
 std::size_t AppModel::trackIndex() const
 {
-    if (!volume_)
+    if (!disc_.volume)
         return 0;
-    for (std::size_t i = volume_->tracks.size(); i-- > 0;) {
-        if (volume_->tracks[i].byteStart / kBytesPerFrame <= frame_)
+    for (std::size_t i = disc_.volume->tracks.size(); i-- > 0;) {
+        if (disc_.volume->tracks[i].byteStart / kBytesPerFrame <= transport_.frame)
             return i;
     }
     return 0;
@@ -221,22 +204,23 @@ std::size_t AppModel::trackIndex() const
 
 const TrackInfo *AppModel::track() const
 {
-    if (!volume_ || volume_->tracks.empty())
+    if (!disc_.volume || disc_.volume->tracks.empty())
         return nullptr;
-    return &volume_->tracks[trackIndex()];
+    return &disc_.volume->tracks[trackIndex()];
 }
 
 std::string AppModel::stateLine() const
 {
-    return harkwell::stateLine({volume_.has_value(), remote_ ? std::optional<std::string>(remote_->name) : std::nullopt,
-                                starving_, trouble_, secondsAhead_, readFraction_});
+    return harkwell::stateLine(
+        {disc_.volume.has_value(), link_.remote ? std::optional<std::string>(link_.remote->name) : std::nullopt,
+         cacheFigures_.starving, cacheFigures_.trouble, cacheFigures_.secondsAhead, cacheFigures_.readFraction});
 }
 
 void AppModel::editRemote(const std::function<void(RemoteListener &)> &edit)
 {
-    if (!remote_)
+    if (!link_.remote)
         return;
-    edit(*remote_);
+    edit(*link_.remote);
     emit remoteChanged();
 }
 

@@ -51,8 +51,9 @@ struct ResumeNote {
     bool operator==(const ResumeNote &) const = default;
 };
 
-// What the model is built from. Every part is owned by the model for its whole life; tests
-// hand in fakes.
+// What the model is built from. Every part is owned by the model for its whole life and every
+// one is required but the system volume and the eject; the application wires the real ones,
+// tests hand in fakes.
 struct AppModelParts {
     std::unique_ptr<Library> library;
     std::unique_ptr<Playback> player;
@@ -60,17 +61,17 @@ struct AppModelParts {
     std::unique_ptr<MediaControls> media;
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<MetadataService> metadata;
-    std::unique_ptr<SentenceFollower> follower; // none: the speech engine the settings choose
+    std::unique_ptr<SentenceFollower> follower;
     std::unique_ptr<SystemVolume> systemVolume; // none: no output volume to mirror (1.0)
     std::function<TimePoint()> now = [] { return std::chrono::system_clock::now(); };
     // The disc at a mounted volume's address; nothing when it holds no audio CD.
-    std::function<std::optional<DiscVolume>(const std::filesystem::path &)> openVolume = &DiscVolume::open;
+    std::function<std::optional<DiscVolume>(const std::filesystem::path &)> openVolume;
     // The whole-disc cache, reading from the start frame; nothing when there is no room.
     std::function<std::shared_ptr<DiscAudio>(const DiscVolume &, std::int64_t)> makeCache;
     // Whether the loaded disc is still there; must not wait for a drive.
     std::function<bool(const DiscVolume &)> present;
     // Unmounts and ejects the disc at a volume's address; may block, so it runs off the main
-    // thread. False when the system refused (the drive is busy).
+    // thread. False when the system refused (the drive is busy). None: eject does nothing.
     std::function<bool(const std::filesystem::path &)> ejectDisc;
     // The waits of an eject: before the first attempt and between attempts.
     std::chrono::milliseconds ejectFirstWait{300};
@@ -91,61 +92,61 @@ public:
     ~AppModel() override;
 
     // ---- observable state (AppModel.cpp)
-    std::int64_t frame() const { return frame_; }
+    std::int64_t frame() const { return transport_.frame; }
     void setFrame(std::int64_t frame);
-    bool isPlaying() const { return isPlaying_; }
+    bool isPlaying() const { return transport_.isPlaying; }
     void setPlaying(bool playing);
-    bool ended() const { return ended_; }
+    bool ended() const { return transport_.ended; }
     void setEnded(bool ended);
-    const std::vector<Word> &previous() const { return previous_; }
-    const std::vector<Word> &upcoming() const { return upcoming_; }
-    const std::vector<Word> &current() const { return current_; }
-    const std::optional<std::string> &speechStatus() const { return speechStatus_; }
+    const std::vector<Word> &previous() const { return transcript_.previous; }
+    const std::vector<Word> &upcoming() const { return transcript_.upcoming; }
+    const std::vector<Word> &current() const { return transcript_.current; }
+    const std::optional<std::string> &speechStatus() const { return transcript_.speechStatus; }
     void setSpeechStatus(std::optional<std::string> status);
-    const std::optional<ResumeNote> &resume() const { return resume_; }
+    const std::optional<ResumeNote> &resume() const { return transport_.resume; }
     void setResume(std::optional<ResumeNote> resume);
-    const std::optional<std::string> &notice() const { return notice_; }
+    const std::optional<std::string> &notice() const { return window_.notice; }
     void setNotice(std::optional<std::string> notice);
-    double readFraction() const { return readFraction_; }
+    double readFraction() const { return cacheFigures_.readFraction; }
     void setReadFraction(double fraction);
-    std::int64_t secondsAhead() const { return secondsAhead_; }
+    std::int64_t secondsAhead() const { return cacheFigures_.secondsAhead; }
     void setSecondsAhead(std::int64_t seconds);
-    bool starving() const { return starving_; }
+    bool starving() const { return cacheFigures_.starving; }
     void setStarving(bool starving);
-    bool trouble() const { return trouble_; }
+    bool trouble() const { return cacheFigures_.trouble; }
     void setTrouble(bool trouble);
-    const std::optional<std::string> &picked() const { return picked_; }
+    const std::optional<std::string> &picked() const { return lookup_.picked; }
     void setPicked(std::optional<std::string> word);
-    const std::optional<DictEntry> &entry() const { return entry_; }
+    const std::optional<DictEntry> &entry() const { return lookup_.entry; }
     void setEntry(std::optional<DictEntry> entry);
-    const std::vector<WebSource> &customSources() const { return customSources_; }
+    const std::vector<WebSource> &customSources() const { return lookup_.customSources; }
     void setCustomSources(std::vector<WebSource> sources);
-    const std::string &sourceID() const { return sourceID_; }
+    const std::string &sourceID() const { return lookup_.sourceID; }
     void setSourceID(std::string id);
-    const std::string &dictionaryName() const { return dictionaryName_; }
+    const std::string &dictionaryName() const { return lookup_.dictionaryName; }
     // Stores the setting on every write, changed or not, and defines the picked word again.
     void setDictionaryName(std::string name);
-    SidebarTab tab() const { return tab_; }
+    SidebarTab tab() const { return window_.tab; }
     void setTab(SidebarTab tab);
-    Naming naming() const { return naming_; }
+    Naming naming() const { return disc_.naming; }
     void setNaming(Naming naming);
-    double systemVolume() const { return systemVolume_; }
+    double systemVolume() const { return window_.systemVolume; }
     void setSystemVolume(double volume);
-    bool showingStats() const { return showingStats_; }
+    bool showingStats() const { return window_.showingStats; }
     // Stores the setting on every write, changed or not.
     void setShowingStats(bool showing);
-    const Handover &handover() const { return handover_; }
-    const std::optional<RemoteListener> &remote() const { return remote_; }
+    const Handover &handover() const { return link_.handover; }
+    const std::optional<RemoteListener> &remote() const { return link_.remote; }
     void setRemote(std::optional<RemoteListener> remote);
     // An in-place edit of the phone record: announced whether or not anything changed.
     void editRemote(const std::function<void(RemoteListener &)> &edit);
-    std::int64_t followedFrom() const { return followedFrom_; }
+    std::int64_t followedFrom() const { return transcript_.followedFrom; }
 
-    const std::string &pairCode() const { return pairCode_; }
-    PhoneLink &phone() { return *phone_; }
-    Library &library() { return *library_; }
-    const std::optional<DiscVolume> &volume() const { return volume_; }
-    const std::shared_ptr<DiscAudio> &audio() const { return audio_; }
+    const std::string &pairCode() const { return link_.pairCode; }
+    PhoneLink &phone() { return *parts_.phone; }
+    Library &library() { return *parts_.library; }
+    const std::optional<DiscVolume> &volume() const { return disc_.volume; }
+    const std::shared_ptr<DiscAudio> &audio() const { return disc_.audio; }
 
     // Derived values.
     const DiscRecord *record() const; // the loaded disc's record; none without one
@@ -172,8 +173,8 @@ public:
     // ---- tick (AppModelTick.cpp)
     // The 0.1 s driver: playhead, heard time, end of disc, cache figures, saving, presence.
     void tick();
-    std::int64_t ticks() const { return ticks_; }
-    std::int64_t heardFrames() const { return heardFrames_; }
+    std::int64_t ticks() const { return listening_.ticks; }
+    std::int64_t heardFrames() const { return listening_.heardFrames; }
 
     // ---- event entry and handover effects (AppModelEvents.cpp)
     // Feeds an event to the handover machine and carries out its effects; `position` is where
@@ -194,14 +195,14 @@ public:
     void persist();
     void closeSession(Outcome outcome);
     void flushListening();
-    const std::optional<Uuid> &sessionID() const { return sessionID_; }
+    const std::optional<Uuid> &sessionID() const { return listening_.sessionID; }
 
     // ---- naming (AppModelNaming.cpp)
     void findName(const DiscVolume &volume);
     void nameDisc(const std::string &title, const std::vector<std::string> &tracks);
     void declineName();
 
-    // ---- word lookup and history (lookup/AppModelLookup.cpp)
+    // ---- word lookup and history (AppModelLookup.cpp)
     // Shows a word and its entry and, unless revisiting or without a disc, records it with the
     // loaded disc: clicked words are cleaned, typed and revisited ones only trimmed. `from` is
     // the word on display when the click happened.
@@ -268,7 +269,7 @@ private:
     void carryOut(const Handover::Effects &effects);
     void followState(std::optional<std::int64_t> position, std::int64_t live);
 
-    // lookup/AppModelLookup.cpp: the picked word's entry in the chosen dictionary.
+    // AppModelLookup.cpp: the picked word's entry in the chosen dictionary.
     void definePicked();
 
     // AppModelNaming.cpp
@@ -296,64 +297,86 @@ private:
     void setSentences(std::vector<Word> previous, std::vector<Word> upcoming, std::vector<Word> current);
     void editRecord(const std::function<void(DiscRecord &)> &edit);
 
-    // Owned parts; the main thread only, apart from the atomics inside the player and the
-    // phone server's streams.
-    std::unique_ptr<Library> library_;
-    std::unique_ptr<Playback> player_;
-    std::unique_ptr<PhoneLink> phone_;
-    std::unique_ptr<MediaControls> media_;
-    std::unique_ptr<KeepAwake> keepAwake_;
-    std::unique_ptr<MetadataService> metadata_;
-    std::unique_ptr<SentenceFollower> follower_;
-    std::unique_ptr<SystemVolume> systemVolumeControl_;
-    std::function<TimePoint()> now_;
-    std::function<std::optional<DiscVolume>(const std::filesystem::path &)> openVolume_;
-    std::function<std::shared_ptr<DiscAudio>(const DiscVolume &, std::int64_t)> makeCache_;
-    std::function<bool(const DiscVolume &)> present_;
-    std::function<bool(const std::filesystem::path &)> ejectDisc_;
-    std::function<std::optional<DictEntry>(const QString &, const QString &)> define_;
-    std::chrono::milliseconds ejectFirstWait_;
-    std::chrono::milliseconds ejectRetryWait_;
+    // The parts, used on the main thread. Other threads reach into them only where the part says
+    // so: the player's playhead and fill marks are atomics (the audio thread, the transcription's
+    // thread), the phone streams' numbers are atomics (the phone server's thread).
+    AppModelParts parts_;
     KeyMonitor *keyMonitor_ = nullptr; // a child
     QTimer *timer_ = nullptr;          // a child, made by start()
 
-    // The loaded disc: both present or both absent.
-    std::optional<DiscVolume> volume_;
-    std::shared_ptr<DiscAudio> audio_;
+    // Other threads never touch the state below: they post calls to the model.
 
-    // Observable fields.
-    std::int64_t frame_ = 0;
-    bool isPlaying_ = false;
-    bool ended_ = false;
-    std::vector<Word> previous_;
-    std::vector<Word> upcoming_;
-    std::vector<Word> current_;
-    std::optional<std::string> speechStatus_;
-    std::optional<ResumeNote> resume_;
-    std::optional<std::string> notice_;
-    double readFraction_ = 0;
-    std::int64_t secondsAhead_ = 0;
-    bool starving_ = false;
-    bool trouble_ = false;
-    std::optional<std::string> picked_;
-    std::optional<DictEntry> entry_;
-    std::vector<WebSource> customSources_;
-    std::string sourceID_ = "Dictionary";
-    std::string dictionaryName_;
-    SidebarTab tab_ = SidebarTab::tracks;
-    Naming naming_ = Naming::no;
-    double systemVolume_ = 1.0;
-    bool showingStats_ = true;
-    Handover handover_;
-    std::optional<RemoteListener> remote_;
-    std::int64_t followedFrom_ = 0;
+    // Main thread: the loaded disc, volume and cache both present or both absent.
+    struct LoadedDisc {
+        std::optional<DiscVolume> volume;
+        std::shared_ptr<DiscAudio> audio;
+        Naming naming = Naming::no; // the search for the disc's name
+    };
+    LoadedDisc disc_;
 
-    // Plain fields.
-    std::unique_ptr<KeepAwake::Hold> awake_; // held while a phone holds the listening
-    std::string pairCode_;
-    std::int64_t ticks_ = 0;
-    std::optional<Uuid> sessionID_;
-    std::int64_t heardFrames_ = 0;
+    // Main thread: where the playing is. The audio thread has its own playhead in the player.
+    struct Transport {
+        std::int64_t frame = 0;
+        bool isPlaying = false;
+        bool ended = false;
+        std::optional<ResumeNote> resume;
+    };
+    Transport transport_;
+
+    // Main thread: the sentences around the playhead, copied from the follower at every tick.
+    struct Transcript {
+        std::vector<Word> previous;
+        std::vector<Word> upcoming;
+        std::vector<Word> current;
+        std::optional<std::string> speechStatus;
+        std::int64_t followedFrom = 0;
+    };
+    Transcript transcript_;
+
+    // Main thread: the cache's figures, read from its atomics every 5th tick.
+    struct CacheFigures {
+        double readFraction = 0;
+        std::int64_t secondsAhead = 0;
+        bool starving = false;
+        bool trouble = false;
+    };
+    CacheFigures cacheFigures_;
+
+    // Main thread: the word on display and where words are looked up.
+    struct WordLookup {
+        std::optional<std::string> picked;
+        std::optional<DictEntry> entry;
+        std::vector<WebSource> customSources;
+        std::string sourceID = "Dictionary";
+        std::string dictionaryName;
+    };
+    WordLookup lookup_;
+
+    // Main thread: what the window shows around the disc.
+    struct WindowState {
+        std::optional<std::string> notice;
+        SidebarTab tab = SidebarTab::tracks;
+        double systemVolume = 1.0;
+        bool showingStats = true;
+    };
+    WindowState window_;
+
+    // Main thread: who holds the listening. The phone server's thread sees only the streams.
+    struct PhoneState {
+        Handover handover;
+        std::optional<RemoteListener> remote;
+        std::unique_ptr<KeepAwake::Hold> awake; // held while a phone holds the listening
+        std::string pairCode;
+    };
+    PhoneState link_;
+
+    // Main thread: the listening being recorded.
+    struct Listening {
+        std::int64_t ticks = 0;
+        std::optional<Uuid> sessionID;
+        std::int64_t heardFrames = 0; // not yet credited to the library
+    };
+    Listening listening_;
 };
 
 } // namespace harkwell

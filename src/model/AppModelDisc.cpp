@@ -19,15 +19,15 @@ constexpr const char *kNoRoom = "Not enough room to hold this disc.";
 
 void AppModel::load(const std::filesystem::path &url)
 {
-    if (volume_)
+    if (disc_.volume)
         return;
-    std::optional<DiscVolume> opened = openVolume_(url);
+    std::optional<DiscVolume> opened = parts_.openVolume(url);
     if (!opened)
         return;
     DiscVolume volume = std::move(*opened);
 
-    const auto known = library_->discs().find(volume.id);
-    const DiscRecord *existing = known == library_->discs().end() ? nullptr : &known->second;
+    const auto known = parts_.library->discs().find(volume.id);
+    const DiscRecord *existing = known == parts_.library->discs().end() ? nullptr : &known->second;
     const bool generic = hasGenericTitle(volume.title);
     const std::optional<std::string> given = existing ? existing->givenTitle : std::nullopt;
     const bool declined = existing && existing->nameDeclined.value_or(false);
@@ -35,14 +35,14 @@ void AppModel::load(const std::filesystem::path &url)
         volume.title = *given;
         applyTrackNames(volume.tracks, existing->givenTracks.value_or(std::vector<std::string>{}));
     }
-    library_->upsert(volume);
+    parts_.library->upsert(volume);
 
     setTab(SidebarTab::tracks);
     setNaming(Naming::no);
     if (shouldFindName(volume.title, given, declined))
         findName(volume);
 
-    const DiscRecord &record = library_->discs().at(volume.id);
+    const DiscRecord &record = parts_.library->discs().at(volume.id);
     const StartPoint start = resumeStart(record.position, volume.totalFrames());
     if (start.resumes) {
         std::optional<TimePoint> stoppedOn;
@@ -53,7 +53,7 @@ void AppModel::load(const std::filesystem::path &url)
         setResume(std::nullopt);
     }
 
-    std::shared_ptr<DiscAudio> cache = makeCache_(volume, start.frame);
+    std::shared_ptr<DiscAudio> cache = parts_.makeCache(volume, start.frame);
     if (!cache) {
         setNotice(std::string(kNoRoom));
         // No disc is loaded after all: a request for its name has nothing left to name.
@@ -61,10 +61,10 @@ void AppModel::load(const std::filesystem::path &url)
         return;
     }
     setVolume(std::move(volume));
-    audio_ = std::move(cache);
+    disc_.audio = std::move(cache);
     setFrame(start.frame);
     setNotice(std::nullopt);
-    player_->load(audio_, start.frame);
+    parts_.player->load(disc_.audio, start.frame);
     startFollowing(start.frame);
     send(Handover::DiscIn{});
     updateNowPlaying();
@@ -76,7 +76,7 @@ void AppModel::watchDiscs(DiscMonitor &monitor)
             [this](const QString &url) { QTimer::singleShot(0, this, [this, url] { load(url.toStdString()); }); });
     connect(&monitor, &DiscMonitor::removed, this, [this](const QString &url) {
         QTimer::singleShot(0, this, [this, url] {
-            if (volume_ && volume_->url.string() == url.toStdString())
+            if (disc_.volume && disc_.volume->url.string() == url.toStdString())
                 unload(Outcome::ejected);
         });
     });
@@ -84,19 +84,19 @@ void AppModel::watchDiscs(DiscMonitor &monitor)
 
 void AppModel::unload(Outcome outcome)
 {
-    if (!volume_)
+    if (!disc_.volume)
         return;
     send(Handover::DiscOut{});
-    player_->unload();
-    follower_->stop();
-    if (audio_)
-        audio_->stopped.store(true);
+    parts_.player->unload();
+    parts_.follower->stop();
+    if (disc_.audio)
+        disc_.audio->stopped.store(true);
     closeSession(outcome);
     // What was heard of this disc is credited to it now; the part of a second left over is
     // dropped rather than counted for the next disc.
     flushListening();
-    heardFrames_ = 0;
-    audio_.reset();
+    listening_.heardFrames = 0;
+    disc_.audio.reset();
     setVolume(std::nullopt);
 
     setPlaying(false);

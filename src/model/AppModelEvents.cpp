@@ -22,7 +22,7 @@ template <class... F> struct Overloaded : F... {
 
 Handover::Effects AppModel::handleInPlace(const Handover::Event &event)
 {
-    Handover::Effects effects = handover_.handle(event);
+    Handover::Effects effects = link_.handover.handle(event);
     emit handoverChanged();
     return effects;
 }
@@ -30,7 +30,7 @@ Handover::Effects AppModel::handleInPlace(const Handover::Event &event)
 void AppModel::send(const Handover::Event &event, std::optional<std::int64_t> position)
 {
     const std::int64_t live = liveFrame();
-    const Handover::State old = handover_.state;
+    const Handover::State old = link_.handover.state;
     const Handover::Effects effects = handleInPlace(event);
 
     carryOut(effects);
@@ -39,19 +39,19 @@ void AppModel::send(const Handover::Event &event, std::optional<std::int64_t> po
     const bool startMac = std::any_of(effects.begin(), effects.end(), [](const Handover::Effect &e) {
         return std::holds_alternative<Handover::StartMac>(e);
     });
-    if (startMac && !player_->play()) {
+    if (startMac && !parts_.player->play()) {
         // The output cannot start: the machine hears a pause and its effects are not carried out.
         handleInPlace(Handover::MacPause{});
         setPlaying(false);
     }
 
-    if (handover_.state == old)
+    if (link_.handover.state == old)
         return;
-    trace("handover: " + toString(event) + " \u2192 " + toString(handover_.state));
-    if (volume_ && !std::holds_alternative<Handover::NoDisc>(handover_.state)) {
+    trace("handover: " + toString(event) + " \u2192 " + toString(link_.handover.state));
+    if (disc_.volume && !std::holds_alternative<Handover::NoDisc>(link_.handover.state)) {
         if (audible())
             setEnded(false);
-        if (audible() && !sessionID_)
+        if (audible() && !listening_.sessionID)
             openSession();
         persist();
     }
@@ -62,16 +62,16 @@ void AppModel::carryOut(const Handover::Effects &effects)
 {
     for (const Handover::Effect &effect : effects) {
         std::visit(Overloaded{
-                       [this](const Handover::StopMac &) { player_->pause(); },
+                       [this](const Handover::StopMac &) { parts_.player->pause(); },
                        [this](const Handover::CutStreams &) {
-                           phone_->streams().epoch.fetch_add(1);
-                           phone_->streams().activeFrom.store(-1);
+                           parts_.phone->streams().epoch.fetch_add(1);
+                           parts_.phone->streams().activeFrom.store(-1);
                        },
                        [this](const Handover::KeepAwake &k) {
                            if (!k.on)
-                               awake_.reset();
-                           else if (!awake_)
-                               awake_ = keepAwake_->hold(kAwakeReason);
+                               link_.awake.reset();
+                           else if (!link_.awake)
+                               link_.awake = parts_.keepAwake->hold(kAwakeReason);
                        },
                        [](const Handover::StartMac &) {},
                    },
@@ -83,7 +83,7 @@ void AppModel::followState(std::optional<std::int64_t> position, std::int64_t li
 {
     std::visit(Overloaded{
                    [&](const Handover::Mac &mac) {
-                       if (remote_) {
+                       if (link_.remote) {
                            setRemote(std::nullopt);
                            moveHere(position.value_or(live));
                        }
@@ -95,19 +95,19 @@ void AppModel::followState(std::optional<std::int64_t> position, std::int64_t li
                    },
                    [&](const Handover::Device &device) {
                        setPlaying(false);
-                       if (!remote_ || remote_->id != device.id) {
+                       if (!link_.remote || link_.remote->id != device.id) {
                            std::int64_t start = position.value_or(live);
-                           if (volume_)
-                               start = clampToDisc(start, volume_->totalFrames());
-                           const TimePoint now = now_();
+                           if (disc_.volume)
+                               start = clampToDisc(start, disc_.volume->totalFrames());
+                           const TimePoint now = parts_.now();
                            setRemote(RemoteListener{device.id, device.name, start, false, now, now});
-                           phone_->streams().remoteFrame.store(start);
+                           parts_.phone->streams().remoteFrame.store(start);
                        }
-                       if (remote_->playing != device.playing)
+                       if (link_.remote->playing != device.playing)
                            editRemote([&](RemoteListener &r) { r.playing = device.playing; });
                    },
                },
-               handover_.state);
+               link_.handover.state);
 }
 
 } // namespace harkwell

@@ -17,20 +17,20 @@ namespace harkwell {
 void AppModel::updateNowPlaying()
 {
     NowPlayingInput input;
-    input.discLoaded = volume_.has_value();
-    input.phoneHolds = remote_.has_value();
-    input.frame = frame_;
-    input.playing = isPlaying_;
-    if (volume_) {
-        input.discTitle = volume_->title;
+    input.discLoaded = disc_.volume.has_value();
+    input.phoneHolds = link_.remote.has_value();
+    input.frame = transport_.frame;
+    input.playing = transport_.isPlaying;
+    if (disc_.volume) {
+        input.discTitle = disc_.volume->title;
         if (const TrackInfo *t = track())
             input.track = PlayingTrack{t->number, t->title, t->byteStart, t->byteCount};
     }
     const NowPlayingState shown = nowPlayingOf(input);
-    media_->publish(shown.info, shown.state);
+    parts_.media->publish(shown.info, shown.state);
 }
 
-bool AppModel::mediaKeysAllowed() const { return volume_.has_value() && !remote_; }
+bool AppModel::mediaKeysAllowed() const { return disc_.volume.has_value() && !link_.remote; }
 
 void AppModel::claimMediaKeys()
 {
@@ -41,7 +41,7 @@ void AppModel::claimMediaKeys()
         const std::int64_t start = t ? t->byteStart / kBytesPerFrame : 0;
         return static_cast<double>(liveFrame() - start) / static_cast<double>(kFramesPerSecond);
     };
-    media_->claim(std::move(handlers));
+    parts_.media->claim(std::move(handlers));
 }
 
 void AppModel::mediaCommand(MediaCommand command)
@@ -50,7 +50,7 @@ void AppModel::mediaCommand(MediaCommand command)
         return; // refused
     // Answer the desktop at once; act in a later turn, and only if no phone took over meanwhile.
     QTimer::singleShot(0, this, [this, command] {
-        if (remote_)
+        if (link_.remote)
             return;
         switch (command) {
         case MediaCommand::play:
@@ -86,12 +86,12 @@ void AppModel::keyAction(KeyAction action)
 
 void AppModel::playOrPause()
 {
-    if (isPlaying_)
+    if (transport_.isPlaying)
         send(Handover::MacPause{});
     else
         send(Handover::MacPlay{});
 }
 
-void AppModel::stepBack() { seek(frame_ - frames::stepBack, false); }
+void AppModel::stepBack() { seek(transport_.frame - frames::stepBack, false); }
 
 } // namespace harkwell

@@ -10,20 +10,20 @@
 
 namespace harkwell {
 
-bool AppModel::audible() const { return isPlaying_ || (remote_ && remote_->playing); }
+bool AppModel::audible() const { return transport_.isPlaying || (link_.remote && link_.remote->playing); }
 
 std::int64_t AppModel::liveFrame() const
 {
-    if (!remote_)
-        return player_->frame();
-    return phoneLiveFrame(remote_->frame, remote_->playing, now_() - remote_->at);
+    if (!link_.remote)
+        return parts_.player->frame();
+    return phoneLiveFrame(link_.remote->frame, link_.remote->playing, parts_.now() - link_.remote->at);
 }
 
 void AppModel::moveHere(std::int64_t frame)
 {
-    if (!volume_)
+    if (!disc_.volume)
         return;
-    const std::int64_t at = clampToDisc(frame, volume_->totalFrames());
+    const std::int64_t at = clampToDisc(frame, disc_.volume->totalFrames());
     holdPlayheadAt(at);
     setFrame(at);
     startFollowing(at);
@@ -31,19 +31,20 @@ void AppModel::moveHere(std::int64_t frame)
 
 void AppModel::holdPlayheadAt(std::int64_t frame)
 {
-    player_->moveTo(frame);
-    if (audio_)
-        audio_->wantFrame.store(frame);
+    parts_.player->moveTo(frame);
+    if (disc_.audio)
+        disc_.audio->wantFrame.store(frame);
 }
 
 void AppModel::startFollowing(std::int64_t frame)
 {
-    if (!audio_)
+    if (!disc_.audio)
         return;
     setSentences({}, {}, {});
     setFollowedFrom(followFrom(frame));
     // Called from the transcription's thread: reads only the player's atomic playhead.
-    follower_->follow(audio_, followedFrom_, [player = player_.get()] { return player->frame(); });
+    parts_.follower->follow(disc_.audio, transcript_.followedFrom,
+                            [player = parts_.player.get()] { return player->frame(); });
 }
 
 } // namespace harkwell

@@ -16,14 +16,14 @@ void AppModel::findName(const DiscVolume &volume)
         starts.push_back(track.byteStart);
     // The request answers in a later turn of the event loop, and never after the model (which
     // owns the service) is gone.
-    requestDiscName(*metadata_, starts, volume.totalFrames(),
+    requestDiscName(*parts_.metadata, starts, volume.totalFrames(),
                     [this, id = volume.id](std::optional<FoundName> found) { nameFound(id, found); });
 }
 
 void AppModel::nameFound(const std::string &discId, const std::optional<FoundName> &found)
 {
-    const auto loaded = volume_ ? std::optional<std::string>(volume_->id) : std::nullopt;
-    const NamingDecision decision = decideNaming(loaded, naming_, discId, found);
+    const auto loaded = disc_.volume ? std::optional<std::string>(disc_.volume->id) : std::nullopt;
+    const NamingDecision decision = decideNaming(loaded, disc_.naming, discId, found);
     switch (decision.kind) {
     case NamingDecision::Kind::drop:
         return;
@@ -39,7 +39,7 @@ void AppModel::nameFound(const std::string &discId, const std::optional<FoundNam
 void AppModel::nameDisc(const std::string &title, const std::vector<std::string> &tracks)
 {
     const std::string trimmed = trimmedTitle(title);
-    if (!volume_ || trimmed.empty())
+    if (!disc_.volume || trimmed.empty())
         return;
     editVolume([&](DiscVolume &volume) {
         volume.title = trimmed;
@@ -49,7 +49,7 @@ void AppModel::nameDisc(const std::string &title, const std::vector<std::string>
         record.givenTitle = trimmed;
         record.givenTracks = tracks.empty() ? std::nullopt : std::optional(tracks);
     });
-    library_->upsert(*volume_);
+    parts_.library->upsert(*disc_.volume);
     setNaming(Naming::no);
     updateNowPlaying();
 }
@@ -57,7 +57,7 @@ void AppModel::nameDisc(const std::string &title, const std::vector<std::string>
 void AppModel::declineName()
 {
     editRecord([](DiscRecord &record) { record.nameDeclined = true; });
-    library_->save();
+    parts_.library->save();
     setNaming(Naming::no);
 }
 

@@ -24,63 +24,63 @@ ListenSession *sessionIn(DiscRecord &record, const std::optional<Uuid> &id)
 
 void AppModel::openSession()
 {
-    if (!volume_)
+    if (!disc_.volume)
         return;
     ListenSession session;
     session.id = Uuid::random();
-    session.start = now_();
-    session.end = now_();
-    session.startFrame = frame_;
-    session.endFrame = frame_;
+    session.start = parts_.now();
+    session.end = parts_.now();
+    session.startFrame = transport_.frame;
+    session.endFrame = transport_.frame;
     session.outcome = Outcome::listening;
-    if (remote_)
-        session.device = remote_->name;
-    sessionID_ = session.id;
+    if (link_.remote)
+        session.device = link_.remote->name;
+    listening_.sessionID = session.id;
     editRecord([&](DiscRecord &record) { record.sessions.push_back(session); });
-    library_->save();
+    parts_.library->save();
 }
 
 void AppModel::persist()
 {
-    if (!volume_)
+    if (!disc_.volume)
         return;
     flushListening();
     editRecord([this](DiscRecord &record) {
-        record.position = frame_;
-        record.lastHeard = now_();
-        if (ListenSession *session = sessionIn(record, sessionID_)) {
-            session->end = now_();
-            session->endFrame = frame_;
-            if (remote_)
-                session->device = remote_->name;
+        record.position = transport_.frame;
+        record.lastHeard = parts_.now();
+        if (ListenSession *session = sessionIn(record, listening_.sessionID)) {
+            session->end = parts_.now();
+            session->endFrame = transport_.frame;
+            if (link_.remote)
+                session->device = link_.remote->name;
         }
     });
-    library_->save();
+    parts_.library->save();
 }
 
 void AppModel::closeSession(Outcome outcome)
 {
-    if (!volume_)
+    if (!disc_.volume)
         return;
-    if (sessionID_ && outcome != Outcome::finished)
+    if (listening_.sessionID && outcome != Outcome::finished)
         persist();
     editRecord([&](DiscRecord &record) {
-        if (ListenSession *session = sessionIn(record, sessionID_)) {
+        if (ListenSession *session = sessionIn(record, listening_.sessionID)) {
             session->outcome = outcome;
-            session->end = now_();
+            session->end = parts_.now();
         }
     });
-    sessionID_.reset();
-    library_->save();
+    listening_.sessionID.reset();
+    parts_.library->save();
 }
 
 void AppModel::flushListening()
 {
-    if (!volume_)
+    if (!disc_.volume)
         return;
-    const HeardCredit credit = creditOf(heardFrames_);
-    heardFrames_ = credit.remainder;
-    library_->addListening(credit.seconds, volume_->id, now_());
+    const HeardCredit credit = creditOf(listening_.heardFrames);
+    listening_.heardFrames = credit.remainder;
+    parts_.library->addListening(credit.seconds, disc_.volume->id, parts_.now());
 }
 
 } // namespace harkwell

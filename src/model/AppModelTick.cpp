@@ -14,62 +14,62 @@ namespace harkwell {
 
 void AppModel::tick()
 {
-    if (!volume_ || !audio_)
+    if (!disc_.volume || !disc_.audio)
         return;
-    const std::shared_ptr<DiscAudio> audio = audio_;
-    const std::int64_t total = volume_->totalFrames();
+    const std::shared_ptr<DiscAudio> audio = disc_.audio;
+    const std::int64_t total = disc_.volume->totalFrames();
 
     // A phone's report or a clock that went back must not put the playhead before the disc.
     const std::int64_t live = std::clamp<std::int64_t>(liveFrame(), 0, total);
 
-    if (remote_)
+    if (link_.remote)
         followRemote(live);
 
-    heardFrames_ += heardStep(audible(), frame_, live);
+    listening_.heardFrames += heardStep(audible(), transport_.frame, live);
     setFrame(live);
 
-    Sentences sentences = follower_->sentences(live);
+    Sentences sentences = parts_.follower->sentences(live);
     setSentences(std::move(sentences.previous), std::move(sentences.next), std::move(sentences.current));
-    setSpeechStatus(follower_->status());
+    setSpeechStatus(parts_.follower->status());
 
-    const bool playerEnded = player_->ended();
-    if (playerEnded && isPlaying_)
+    const bool playerEnded = parts_.player->ended();
+    if (playerEnded && transport_.isPlaying)
         finish();
-    else if (remote_ && live >= total - frames::phoneEndMargin)
+    else if (link_.remote && live >= total - frames::phoneEndMargin)
         finish();
 
-    ++ticks_;
-    if (ticks_ % 5 == 0) {
+    ++listening_.ticks;
+    if (listening_.ticks % 5 == 0) {
         setReadFraction(static_cast<double>(audio->filledCount.load()) / static_cast<double>(audio->chunkCount()));
         setSecondsAhead(audio->secondsAhead(live));
-        setStarving(isPlaying_ && player_->starving());
+        setStarving(transport_.isPlaying && parts_.player->starving());
         setTrouble(audio->trouble.load());
     }
-    if (ticks_ % 50 == 0) {
+    if (listening_.ticks % 50 == 0) {
         if (audible())
             persist();
         updateNowPlaying();
-        if (volume_ && !present_(*volume_))
+        if (disc_.volume && !parts_.present(*disc_.volume))
             unload(Outcome::ejected);
     }
 }
 
 void AppModel::followRemote(std::int64_t frame)
 {
-    if (!remote_)
+    if (!link_.remote)
         return;
-    holdPlayheadAt(volume_ ? clampToDisc(frame, volume_->totalFrames()) : frame);
-    const TimePoint now = now_();
-    switch (phoneSilence(now - remote_->lastSeen, remote_->playing)) {
+    holdPlayheadAt(disc_.volume ? clampToDisc(frame, disc_.volume->totalFrames()) : frame);
+    const TimePoint now = parts_.now();
+    switch (phoneSilence(now - link_.remote->lastSeen, link_.remote->playing)) {
     case PhoneSilence::lost:
-        send(Handover::Lost{remote_->id}, frame);
+        send(Handover::Lost{link_.remote->id}, frame);
         return;
     case PhoneSilence::quiet:
         editRemote([&](RemoteListener &r) {
             r.frame = frame;
             r.at = now;
         });
-        send(Handover::Quiet{remote_->id});
+        send(Handover::Quiet{link_.remote->id});
         return;
     case PhoneSilence::fine:
         return;

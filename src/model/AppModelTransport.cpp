@@ -19,22 +19,22 @@ constexpr const char *kOutputStopped = "The sound output stopped.";
 
 void AppModel::seek(std::int64_t target, bool keepSentence)
 {
-    if (!volume_)
+    if (!disc_.volume)
         return;
     setEnded(false);
-    if (remote_) {
+    if (link_.remote) {
         send(Handover::MacPause{}, target);
         return;
     }
-    const std::int64_t at = clampToDisc(target, volume_->totalFrames());
+    const std::int64_t at = clampToDisc(target, disc_.volume->totalFrames());
     holdPlayheadAt(at);
     setFrame(at);
     setResume(std::nullopt);
     if (!keepSentence)
         startFollowing(at);
     if (const TrackInfo *current = track())
-        media_->seeked(static_cast<double>(at - current->byteStart / kBytesPerFrame) /
-                       static_cast<double>(kFramesPerSecond));
+        parts_.media->seeked(static_cast<double>(at - current->byteStart / kBytesPerFrame) /
+                             static_cast<double>(kFramesPerSecond));
 }
 
 void AppModel::backSentence()
@@ -42,53 +42,54 @@ void AppModel::backSentence()
     const auto firstStart = [](const std::vector<Word> &words) {
         return words.empty() ? std::nullopt : std::optional<std::int64_t>(words.front().start);
     };
-    const SeekTarget target = backSentenceTarget(frame_, firstStart(current_), firstStart(previous_));
+    const SeekTarget target =
+        backSentenceTarget(transport_.frame, firstStart(transcript_.current), firstStart(transcript_.previous));
     seek(target.frame, target.keepSentence);
 }
 
 void AppModel::seekTrack(std::ptrdiff_t index)
 {
-    if (!volume_ || index < 0 || static_cast<std::size_t>(index) >= volume_->tracks.size())
+    if (!disc_.volume || index < 0 || static_cast<std::size_t>(index) >= disc_.volume->tracks.size())
         return;
-    seek(volume_->tracks[static_cast<std::size_t>(index)].byteStart / kBytesPerFrame, false);
+    seek(disc_.volume->tracks[static_cast<std::size_t>(index)].byteStart / kBytesPerFrame, false);
 }
 
 void AppModel::trackStart()
 {
-    if (!volume_)
+    if (!disc_.volume)
         return;
     std::vector<std::int64_t> starts;
-    for (const TrackInfo &t : volume_->tracks)
+    for (const TrackInfo &t : disc_.volume->tracks)
         starts.push_back(t.byteStart / kBytesPerFrame);
-    seek(starts[trackStartIndex(starts, frame_)], false);
+    seek(starts[trackStartIndex(starts, transport_.frame)], false);
 }
 
 void AppModel::finish()
 {
     send(Handover::Ended{});
-    if (!volume_)
+    if (!disc_.volume)
         return;
     flushListening();
     editRecord([](DiscRecord &record) { ++record.completions; });
     closeSession(Outcome::finished);
     editRecord([](DiscRecord &record) { record.position = 0; });
-    library_->save();
+    parts_.library->save();
     seek(0, false);
     setEnded(true);
 }
 
 std::pair<double, double> AppModel::level(std::int64_t frame) const
 {
-    if (!audio_)
+    if (!disc_.audio)
         return {0, 0};
-    const MeterLevels levels = levelAt(*audio_, frame);
+    const MeterLevels levels = levelAt(*disc_.audio, frame);
     return {levels.left, levels.right};
 }
 
 void AppModel::outputLost()
 {
     // Only the Mac's own playing is affected; by the time this runs it may have stopped anyway.
-    if (!isPlaying_)
+    if (!transport_.isPlaying)
         return;
     send(Handover::MacPause{});
     setPlaying(false);

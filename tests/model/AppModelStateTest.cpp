@@ -166,14 +166,8 @@ TEST(SystemVolumeMirror, StartsFromTheOutputAndFollowsIt)
     fake->defaultId = 7;
     fake->volumes[7] = 0.4;
     fake->volumes[8] = std::nullopt;
-    AppModelParts parts;
-    parts.player = std::make_unique<test::FakePlayback>();
-    parts.phone = std::make_unique<test::FakePhoneLink>();
-    parts.media = std::make_unique<test::FakeMediaControls>();
-    parts.keepAwake = std::make_unique<test::FakeKeepAwake>();
-    parts.metadata = std::make_unique<test::FakeMetadata>();
-    parts.systemVolume = std::make_unique<SystemVolume>(std::move(device));
-    AppModel model(std::move(parts));
+    test::ModelRig rig(std::make_unique<SystemVolume>(std::move(device)));
+    AppModel &model = *rig.model;
     EXPECT_DOUBLE_EQ(model.systemVolume(), 0.4);
 
     QSignalSpy spy(&model, &AppModel::systemVolumeChanged);

@@ -4,6 +4,7 @@
 // sound card, a bus, a network or a phone.
 
 #include "disc/DiscAudio.h"
+#include "disc/SystemVolume.h"
 #include "library/Library.h"
 #include "model/AppModel.h"
 #include "model/Playback.h"
@@ -163,12 +164,13 @@ inline DiscAudioEnvironment failingDrive(std::size_t serial)
 }
 
 // A model over fakes, with a clock the test moves, a fresh library, volumes the test puts at
-// addresses, and caches in memory.
+// addresses, and caches in memory; with the output volume given, or none.
 struct ModelRig {
-    ModelRig()
+    explicit ModelRig(std::unique_ptr<SystemVolume> systemVolume = nullptr)
     {
         std::filesystem::remove(Library::file());
         AppModelParts parts;
+        parts.systemVolume = std::move(systemVolume);
         parts.library = std::make_unique<Library>();
         // The transcription "hears" the words the test sets, all at once.
         parts.follower = std::make_unique<SentenceFollower>([this](const SessionRequest &request) {
