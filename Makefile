@@ -18,8 +18,12 @@ build: setup
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_ARGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Without an audio CD in a drive and without HARKWELL_VOLUMES, a spoken demo disc (made once
+# under the cache folder) stands in for one.
 run: build
-	$(BUILD_DIR)/harkwell
+	@volumes="$${HARKWELL_VOLUMES:-}"; \
+	if [ -z "$$volumes" ] && ! bash scripts/audio-cd-present; then volumes=$$(bash scripts/demo-disc); fi; \
+	HARKWELL_VOLUMES="$$volumes" $(BUILD_DIR)/harkwell
 
 test: build
 	bash tests/harness/run-tests $(BUILD_DIR)

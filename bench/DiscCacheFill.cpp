@@ -1,7 +1,9 @@
 // Filling the whole-disc cache of a 74-minute disc, against a plain sequential read of the same
-// source in the same run: from a folder of AIFF tracks, and from a .cue/.bin image through
-// libcdio. Also the growth of the process's private (anonymous) memory while the cache fills,
-// which must stay small because the samples live in the mapped file.
+// source in the same run, and against a plain copy of it (read, written to a file beside the
+// cache and synced), the most a fill that keeps the samples on the disk can reach: from a folder
+// of AIFF tracks, and from a .cue/.bin image through libcdio. Also the growth of the process's
+// private (anonymous) memory while the cache fills, which must stay small because the samples
+// live in the mapped file.
 
 #include "common/Frames.h"
 #include "disc/Disc.h"
@@ -98,6 +100,31 @@ double plainRead(const std::vector<std::filesystem::path> &files)
     return seconds(Clock::now() - start);
 }
 
+// Reads the files in turn into one file at `copy`, then syncs it; the time until it is on disk.
+double plainCopy(const std::vector<std::filesystem::path> &files, const std::filesystem::path &copy)
+{
+    evict(files);
+    std::vector<char> buffer(1 << 20);
+    const auto start = Clock::now();
+    const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    for (const auto &file : files) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        for (ssize_t n; fd >= 0 && out >= 0 && (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+            if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n)
+                break;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (out >= 0) {
+        ::fsync(out);
+        ::close(out);
+    }
+    const double taken = seconds(Clock::now() - start);
+    std::filesystem::remove(copy);
+    return taken;
+}
+
 struct FillResult {
     double seconds = 0; // until every chunk is marked
     double durable = 0; // until the reader ended with the map and samples on disk
@@ -138,7 +165,7 @@ FillResult fill(const DiscVolume &volume, const std::filesystem::path &cacheDir,
 }
 
 void compare(benchmark::State &state, const char *name, const std::filesystem::path &url,
-             const std::vector<std::filesystem::path> &plainFiles, double target)
+             const std::vector<std::filesystem::path> &plainFiles, double target, double copyTarget)
 {
     const auto &f = fixture();
     const auto volume = DiscVolume::open(url);
@@ -147,21 +174,25 @@ void compare(benchmark::State &state, const char *name, const std::filesystem::p
         return;
     }
     const double megabytes = static_cast<double>(volume->totalBytes()) / 1e6;
-    // The machine is shared: plain reads and fills alternate, and the medians are compared.
+    // The machine is shared: plain reads, copies and fills alternate, and the medians are compared.
     constexpr int kRounds = 3;
     for (auto _ : state) {
         std::vector<double> plain;
+        std::vector<double> copies;
         std::vector<FillResult> fills;
         plain.push_back(plainRead(plainFiles));
         for (int round = 0; round < kRounds; ++round) {
             fills.push_back(fill(*volume, f.dir / "cache", plainFiles));
             plain.push_back(plainRead(plainFiles));
+            copies.push_back(plainCopy(plainFiles, f.dir / "copy.pcm"));
             if (!fills.back().complete) {
                 state.SkipWithError("the cache did not fill");
                 return;
             }
         }
         std::sort(plain.begin(), plain.end());
+        std::sort(copies.begin(), copies.end());
+        const double copyTime = copies[copies.size() / 2];
         std::sort(fills.begin(), fills.end(), [](const auto &a, const auto &b) { return a.seconds < b.seconds; });
         const double plainTime = plain[plain.size() / 2];
         const FillResult &filled = fills[fills.size() / 2];
@@ -169,10 +200,17 @@ void compare(benchmark::State &state, const char *name, const std::filesystem::p
         for (const auto &one : fills)
             growth = std::max(growth, one.anonymousGrowth);
         const double ratio = plainTime / filled.seconds;
+        std::vector<double> durable;
+        for (const auto &one : fills)
+            durable.push_back(one.durable);
+        std::sort(durable.begin(), durable.end());
+        const double copyRatio = copyTime / durable[durable.size() / 2];
         state.counters["plain_MBps"] = megabytes / plainTime;
         state.counters["fill_MBps"] = megabytes / filled.seconds;
         state.counters["ratio"] = ratio;
         state.counters["durable_s"] = filled.durable;
+        state.counters["copy_MBps"] = megabytes / copyTime;
+        state.counters["ratio_to_copy"] = copyRatio;
         state.counters["anon_growth_MB"] = static_cast<double>(growth) / (1 << 20);
         std::printf("%s: %.0f MB, medians of %d: plain read %.2f s (%.0f MB/s), cache fill %.2f s (%.0f MB/s; on disk "
                     "after %.2f s), "
@@ -180,17 +218,21 @@ void compare(benchmark::State &state, const char *name, const std::filesystem::p
                     name, megabytes, kRounds, plainTime, megabytes / plainTime, filled.seconds,
                     megabytes / filled.seconds, filled.durable, ratio, target, ratio >= target ? "met" : "MISSED",
                     static_cast<double>(growth) / (1 << 20), growth < (64 << 20) ? "met" : "MISSED");
+        std::printf("%s: plain copy (read, write, sync) %.2f s (%.0f MB/s), cache fill on disk after %.2f s: ratio "
+                    "%.2f (target %.2f) %s\n",
+                    name, copyTime, megabytes / copyTime, durable[durable.size() / 2], copyRatio, copyTarget,
+                    copyRatio >= copyTarget ? "met" : "MISSED");
     }
 }
 
 void BM_FillFromFolder(benchmark::State &state)
 {
-    compare(state, "folder", fixture().disc.folder, fixture().disc.trackFiles, 0.8);
+    compare(state, "folder", fixture().disc.folder, fixture().disc.trackFiles, 0.8, 0.8);
 }
 
 void BM_FillFromImage(benchmark::State &state)
 {
-    compare(state, "image", fixture().disc.cue, {fixture().disc.bin}, 0.5);
+    compare(state, "image", fixture().disc.cue, {fixture().disc.bin}, 0.5, 0.8);
 }
 
 BENCHMARK(BM_FillFromFolder)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,10 @@
 // Loading, saving and querying a library of ten years' listening, next to a plain parse and
-// dump of the same document; and the save of a typical library, which the model repeats every
-// 5 s on the main thread while something plays.
+// dump of the same document with nlohmann-json; and loading and saving a typical library. The
+// model saves every 5 s while something plays; what a save costs the main thread is SaveTenYears
+// and SaveTypical, what it costs until the file is on the disk the ...ToDisk ones.
 
+#include "fixtures/LibraryFixtures.h"
 #include "library/AtomicFile.h"
-#include "library/DayFormat.h"
 #include "library/Library.h"
 #include "library/LibraryFile.h"
 
@@ -12,14 +13,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 
 namespace harkwell {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono;
-
 const fs::path &benchFolder()
 {
     static const fs::path folder = [] {
@@ -31,75 +29,22 @@ const fs::path &benchFolder()
     return folder;
 }
 
-// `discCount` discs over `dayCount` days up to 2026-01-01: 20 sessions and 50 looked-up words
-// per disc, each lookup also in the log, and two discs heard on every day.
-fs::path writeLibrary(const std::string &name, int discCount, int dayCount)
+fs::path writeLibrary(const std::string &name, const LibraryStore &store)
 {
-    std::mt19937 random(7);
-    const TimePoint end = sys_days{year{2026} / 1 / 1};
-    const TimePoint begin = end - days{dayCount};
-    const auto someTime = [&] { return begin + seconds{random() % (static_cast<unsigned>(dayCount) * 86'400u)}; };
-
-    Discs discs;
-    LookupLog log;
-    std::vector<std::string> ids;
-    for (int d = 0; d < discCount; ++d) {
-        char id[21];
-        std::snprintf(id, sizeof id, "%020x", static_cast<unsigned>(d * 2654435761u));
-        DiscRecord disc;
-        disc.id = id;
-        disc.title = "Lectures on the History of Philosophy, volume " + std::to_string(d);
-        for (int t = 0; t < 12; ++t) {
-            disc.trackTitles.push_back("Lecture " + std::to_string(t + 1));
-            disc.trackStarts.push_back(t * 13'230'000LL);
-        }
-        disc.totalFrames = 12 * 13'230'000LL;
-        disc.firstSeen = someTime();
-        disc.lastHeard = someTime();
-        disc.position = 4'410'000;
-        disc.completions = 3;
-        for (int s = 0; s < 20; ++s) {
-            ListenSession session;
-            session.start = someTime();
-            session.end = session.start + minutes{40};
-            session.startFrame = s * 1'000'000LL;
-            session.endFrame = session.startFrame + 105'840'000;
-            session.outcome = s % 4 == 0 ? Outcome::finished : Outcome::stopped;
-            session.lookups = 2;
-            if (s % 5 == 0)
-                session.device = "Anna's iPhone";
-            disc.sessions.push_back(session);
-        }
-        for (int w = 0; w < 50; ++w) {
-            const std::string word = "word" + std::to_string(d) + "x" + std::to_string(w);
-            const TimePoint when = someTime();
-            disc.lookups.push_back({word, when, w % 3 == 0 ? std::optional<std::string>("origin") : std::nullopt});
-            log.push_back({word, id, when});
-        }
-        ids.push_back(id);
-        discs.emplace(id, std::move(disc));
-    }
-    std::sort(log.begin(), log.end(), [](const LookupEvent &a, const LookupEvent &b) { return a.date < b.date; });
-    Listened listened;
-    for (int day = 0; day < dayCount; ++day) {
-        auto &perDisc = listened[dayFormat::key(begin + days{day} + hours{12})];
-        perDisc[ids[random() % ids.size()]] += 1'800;
-        perDisc[ids[random() % ids.size()]] += 900;
-    }
     const auto file = benchFolder() / name;
-    replaceFileAtomically(file, encodeLibrary(discs, listened, log));
+    replaceFileAtomically(file, encodeLibrary(store.discs, store.listened, store.lookupLog));
     return file;
 }
 
 const fs::path &tenYears()
 {
-    static const fs::path file = writeLibrary("ten-years.json", 3'000, 3'650);
+    static const fs::path file = writeLibrary("ten-years.json", fixtures::tenYearsOfListening());
     return file;
 }
 
 const fs::path &typical()
 {
-    static const fs::path file = writeLibrary("typical.json", 50, 365);
+    static const fs::path file = writeLibrary("typical.json", fixtures::yearsOfListening(50, 365));
     return file;
 }
 
@@ -129,12 +74,27 @@ void PlainParseTenYears(benchmark::State &state)
     }
 }
 
-// What the caller waits for: the text is made, the file is written on the writer thread.
+// What the caller waits for: a copy of the library is handed to the writer thread, which makes
+// the text and writes the file.
 void SaveTenYears(benchmark::State &state)
 {
     Library library(tenYears());
     for (auto _ : state)
         library.save();
+}
+
+// A save and the change of the playing disc's record that follows it while the writer still
+// holds the copy: the change copies the index of the discs (pointers) and the one record first.
+void SaveThenEditTenYears(benchmark::State &state)
+{
+    Library library(tenYears());
+    const std::string someDisc = library.discs().begin()->first;
+    const TimePoint now = std::chrono::system_clock::now();
+    for (auto _ : state) {
+        library.save();
+        library.editDiscs([&](Discs &discs) { ++discs.at(someDisc).position; });
+        library.addListening(5, someDisc, now);
+    }
 }
 
 // Until the file is on the disk (written and flushed).
@@ -201,6 +161,15 @@ void QueryTenYears(benchmark::State &state)
     }
 }
 
+void LoadTypical(benchmark::State &state)
+{
+    typical(); // made once, outside the timing
+    for (auto _ : state) {
+        Library library(typical());
+        benchmark::DoNotOptimize(library.discs().size());
+    }
+}
+
 void SaveTypical(benchmark::State &state)
 {
     Library library(typical());
@@ -221,11 +190,13 @@ void SaveTypicalToDisk(benchmark::State &state)
 BENCHMARK(LoadTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(PlainParseTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(SaveTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(SaveThenEditTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(SaveTenYearsToDisk)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(EncodeTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(PlainDumpTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(QueriesTenYears)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(QueryTenYears)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadTypical)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SaveTypical)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SaveTypicalToDisk)->Unit(benchmark::kMillisecond)->MinTime(2);
 

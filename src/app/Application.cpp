@@ -1,9 +1,8 @@
 #include "app/Application.h"
 
+#include "app/MainWindow.h"
 #include "app/NoPhoneLink.h"
-#include "app/PlaybackMenu.h"
 #include "app/QuitOnSignal.h"
-#include "app/WindowTitle.h"
 #include "disc/DiscAudio.h"
 #include "disc/DiscMonitor.h"
 #include "disc/Player.h"
@@ -20,15 +19,10 @@
 #include "transcription/SentenceFollower.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
 
 namespace harkwell {
 
-namespace {
-
-// The model over the real parts; the monitor's eject is the model's, so the monitor outlives it.
-std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor)
+AppModelParts realParts()
 {
     AppModelParts parts;
     parts.library = std::make_unique<Library>();
@@ -46,8 +40,19 @@ std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor)
         std::error_code error;
         return std::filesystem::exists(volume.url, error);
     };
-    parts.ejectDisc = [&monitor](const std::filesystem::path &url) { return monitor.eject(url); };
     parts.define = &MacDictionary::define;
+    return parts;
+}
+
+namespace {
+
+// The model over the real parts; the monitor's eject is the model's, so the monitor outlives it.
+// `output` is left pointing at the system volume the model owns.
+std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor, SystemVolume *&output)
+{
+    AppModelParts parts = realParts();
+    output = parts.systemVolume.get();
+    parts.ejectDisc = [&monitor](const std::filesystem::path &url) { return monitor.eject(url); };
     return std::make_unique<AppModel>(std::move(parts));
 }
 
@@ -61,21 +66,19 @@ int runApplication(int argc, char **argv)
     // follows the name in ours (the name is the display name all the same).
     QApplication::setQuitOnLastWindowClosed(true);
     quitOnSignals(&app);
+    // The dictionary servers load their databases while the rest starts.
+    MacDictionary::prepare();
 
     DiscMonitor monitor;
-    const std::unique_ptr<AppModel> model = makeModel(monitor);
-
-    QMainWindow window;
-    window.setObjectName("main");
-    window.setMinimumSize(1000, 640);
-    window.resize(1800, 1130);
-    window.menuBar()->addMenu(makePlaybackMenu(*model, &window));
-    showStatusInTitle(window, *model);
+    SystemVolume *output = nullptr;
+    const std::unique_ptr<AppModel> model = makeModel(monitor, output);
+    // The deck's knob turns the system volume itself; the window goes before the model that owns it.
+    const std::unique_ptr<QMainWindow> window = makeMainWindow(*model, [output](double value) { output->set(value); });
 
     model->start();
     model->watchDiscs(monitor);
     monitor.start();
-    window.show();
+    window->show();
     return QApplication::exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/OlderInstances.h"
+#include "common/Overloaded.h"
 #include "diagnostics/DeckBench.h"
 #include "diagnostics/DeckDemo.h"
 #include "diagnostics/DictTest.h"
@@ -29,10 +30,6 @@ std::vector<std::string> after(const std::vector<std::string> &arguments, const 
         return {};
     return {it + 1, arguments.end()};
 }
-
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +27,21 @@ bool running(const std::filesystem::path &proc, pid_t pid)
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
+// The path of a process's executable, read from its "exe" link. Once the file was replaced (a
+// rebuild, an upgrade) the kernel adds " (deleted)" to the path it was started from; that path is
+// still the program's. Empty when the link cannot be read (another user's process, one gone).
+std::filesystem::path executableOf(const std::filesystem::path &exeLink)
+{
+    static constexpr std::string_view kDeleted = " (deleted)";
+    std::error_code error;
+    std::string path = std::filesystem::read_symlink(exeLink, error).string();
+    if (error)
+        return {};
+    if (path.ends_with(kDeleted))
+        path.resize(path.size() - kDeleted.size());
+    return path;
+}
+
 } // namespace
 
 std::vector<pid_t> sameProgramProcesses(const std::filesystem::path &proc, const std::filesystem::path &exe, uid_t uid,
@@ -41,10 +57,9 @@ std::vector<pid_t> sameProgramProcesses(const std::filesystem::path &proc, const
         struct stat info {};
         if (pid == self || ::stat(entry.path().c_str(), &info) != 0 || info.st_uid != uid)
             continue;
-        std::error_code linkError;
         // Processes of other users, or gone meanwhile, cannot be read: they are skipped.
-        const auto target = std::filesystem::read_symlink(entry.path() / "exe", linkError);
-        if (!linkError && target == exe)
+        const std::filesystem::path target = executableOf(entry.path() / "exe");
+        if (!target.empty() && target == exe)
             found.push_back(pid);
     }
     std::sort(found.begin(), found.end());
@@ -75,9 +90,8 @@ std::vector<pid_t> endProcesses(const std::vector<pid_t> &pids, std::chrono::mil
 
 void replaceOlderInstances()
 {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
+    const std::filesystem::path exe = executableOf("/proc/self/exe");
+    if (exe.empty())
         return;
     const auto older = sameProgramProcesses("/proc", exe, ::getuid(), ::getpid());
     if (older.empty())

@@ -12,7 +12,8 @@
 namespace harkwell {
 
 // The processes under `proc` (the /proc file system) of user `uid` whose executable is `exe`,
-// leaving out `self`; in ascending id order.
+// leaving out `self`; in ascending id order. A copy whose executable file was replaced since it
+// started counts too.
 std::vector<pid_t> sameProgramProcesses(const std::filesystem::path &proc, const std::filesystem::path &exe, uid_t uid,
                                         pid_t self);
 

@@ -43,7 +43,8 @@ static std::string utf8(const icu::UnicodeString &text)
 }
 
 // Days between the calendar days of `date` and `now` in the default time zone
-// (0 = same day, 1 = `date` was yesterday).
+// (0 = same day, 1 = `date` was yesterday, 2 = earlier); -1 for a day after today (a clock set
+// back, a date from another machine) or when the calendar fails.
 static int daysBefore(UDate date, UDate now, UErrorCode &status)
 {
     std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
@@ -55,9 +56,12 @@ static int daysBefore(UDate date, UDate now, UErrorCode &status)
     calendar->set(UCAL_SECOND, 0);
     calendar->set(UCAL_MILLISECOND, 0);
     const UDate todayStart = calendar->getTime(status);
+    calendar->add(UCAL_DATE, 1, status);
+    if (date >= calendar->getTime(status))
+        return -1;
     if (date >= todayStart)
         return 0;
-    calendar->add(UCAL_DATE, -1, status);
+    calendar->add(UCAL_DATE, -2, status);
     if (date >= calendar->getTime(status))
         return 1;
     return 2;
@@ -80,16 +84,24 @@ std::string friendly(TimePoint date, TimePoint now)
         return (days == 0 ? "Today, " : "Yesterday, ") + utf8(time);
     }
 
+    return localDate(date, u"EEEEMMMd");
+}
+
+std::string localDate(TimePoint date, std::u16string_view skeleton)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu::Locale::getDefault();
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status))
         return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(u"EEEEMMMd", status);
+    const icu::UnicodeString pattern =
+        generator->getBestPattern(icu::UnicodeString(skeleton.data(), int32_t(skeleton.size())), status);
     icu::SimpleDateFormat format(pattern, locale, status);
     if (U_FAILURE(status))
         return {};
     icu::UnicodeString text;
-    format.format(when, text);
+    format.format(toUDate(date), text);
     return utf8(text);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace harkwell {
 
@@ -21,5 +22,9 @@ std::string duration(std::int64_t seconds);
 // locale and time zone; `now` decides what today is.
 std::string friendly(TimePoint date, TimePoint now);
 std::string friendly(TimePoint date);
+
+// A date in the current locale's arrangement of the fields an ICU skeleton names ("MMdd" gives
+// "03/14" in US English, "EEEMMMd" gives "Mon, Mar 14"), in the process's time zone.
+std::string localDate(TimePoint date, std::u16string_view skeleton);
 
 } // namespace harkwell

@@ -12,11 +12,6 @@ namespace {
 QRectF faceOf(double x) { return QRectF(x - 26, 192, 52, 36); }
 QPointF pivotOf(double x) { return QPointF(x, 236); }
 
-QPointF polar(QPointF centre, double radius, double angle)
-{
-    return centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-}
-
 } // namespace
 
 void meterFrames(QPainter &p)

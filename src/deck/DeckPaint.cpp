@@ -51,6 +51,11 @@ QPainterPath line(QPointF from, QPointF to)
     return path;
 }
 
+QPointF polar(QPointF centre, double radius, double angle)
+{
+    return centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+}
+
 QLinearGradient chrome(double y0, double y1)
 {
     QLinearGradient g(0, y0, 0, y1);

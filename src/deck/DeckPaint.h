@@ -33,6 +33,9 @@ QPen pen(const QColor &colour, double width, Qt::PenCapStyle cap = Qt::FlatCap, 
 QPainterPath circle(QPointF centre, double radius);
 QPainterPath roundedRect(const QRectF &rect, double radius);
 QPainterPath line(QPointF from, QPointF to);
+// The point `radius` away from `centre` at `angle` radians; on screen (y down) angles grow
+// clockwise from the right.
+QPointF polar(QPointF centre, double radius, double angle);
 
 // The chrome shading between two heights: white, grey 0.73, grey 0.5, grey 0.84.
 QLinearGradient chrome(double y0, double y1);

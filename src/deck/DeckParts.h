@@ -31,6 +31,9 @@ void headBlock(QPainter &p);
 void looseEnd(QPainter &p, double rightAngle, double spin);
 void bareSpindles(QPainter &p);
 void reel(QPainter &p, DeckRenderer &cache, bool left, double pack, double angle);
+// The winding texture of a pack of radius `pack`: the fine windings inside it and the coarse
+// bands ending a unit short of its edge.
+std::vector<Ring> windingRings(double pack);
 
 // VU meters: what never moves (bezels, labels, sockets), the lit faces, and the rest.
 void meterFrames(QPainter &p);

@@ -15,11 +15,6 @@ constexpr QPointF kHead[2] = {{106, 160}, {154, 160}};
 
 double angleOf(QPointF v) { return std::atan2(v.y(), v.x()); }
 
-QPointF polar(QPointF centre, double radius, double angle)
-{
-    return centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-}
-
 // Qt measures angles in degrees counter-clockwise on screen; the deck's angles grow clockwise.
 void arc(QPainterPath &path, QPointF centre, double radius, double from, double sweep)
 {
@@ -156,14 +151,14 @@ namespace {
 
 const std::uint32_t kSheenColour = 0xFFDBB8; // rgb(1, 0.86, 0.72)
 
-// Fine windings and coarse bands out to the full pack: circles about the centre only, the
-// same at every angle, cut to the pack's radius when the pack is drawn.
-std::vector<Ring> windings()
+} // namespace
+
+std::vector<Ring> windingRings(double pack)
 {
     std::vector<Ring> rings;
     for (std::uint32_t n = 0;; ++n) {
         const double r = 24.4 + 0.62 * n;
-        if (r >= kFullPack)
+        if (r >= pack)
             break;
         const double h = windingMix(n * 0x9E3779B1u);
         const QColor colour = h > 0.5 ? white((h - 0.5) * 0.13) : black((0.5 - h) * 0.3);
@@ -172,7 +167,7 @@ std::vector<Ring> windings()
     std::uint32_t a = 0x9E3779B1u;
     std::uint32_t b = 0x17156075u;
     std::uint32_t cc = 0xDAA66D13u;
-    for (double r = 26.5; r < kFullPack - 1;) {
+    for (double r = 26.5; r < pack - 1;) {
         const double u = windingMix(cc);
         const double w = windingMix(b) * 2.4 + 0.8;
         const QColor colour =
@@ -185,8 +180,6 @@ std::vector<Ring> windings()
     }
     return rings;
 }
-
-} // namespace
 
 void reel(QPainter &p, DeckRenderer &cache, bool left, double pack, double angle)
 {
@@ -205,11 +198,13 @@ void reel(QPainter &p, DeckRenderer &cache, bool left, double pack, double angle
 
         // The winding layer, with the sheen that stays put already added; the sheen that turns
         // at half the reel's speed is added on every picture, and the layer is cut to the ring
-        // between the hub and the pack's edge and laid over the pack's body.
+        // between the hub and the pack's edge and laid over the pack's body. The rings stop
+        // inside the pack, so the layer is made again only when a ring comes or goes.
         const QRect area = deviceRect(p, box(kFullPack + 1));
         const PolarField &field = cache.polarField(p, c, area);
-        const Offscreen &texture = cache.cached(p, "windings:" + PolarField::key(p.transform(), c, area), 0, [&] {
-            Offscreen layer{ringsLayer(field, windings()), area.topLeft()};
+        const std::vector<Ring> rings = windingRings(pack);
+        const Offscreen &texture = cache.cached(p, "windings:" + side, double(rings.size()), [&] {
+            Offscreen layer{ringsLayer(field, rings), area.topLeft()};
             addSheen(
                 layer.image, field, 23, degrees(205),
                 {{0, 0}, {0.44, 0.07}, {0.08, 0.16}, {0, 0.3}, {0, 0.47}, {0.26, 0.57}, {0.03, 0.66}, {0, 0.8}, {0, 1}},

@@ -1,7 +1,9 @@
 #include "deck/Glyphs.h"
 
+#include <QFont>
 #include <QPainterPathStroker>
 #include <QPolygonF>
+#include <QTransform>
 
 namespace harkwell {
 
@@ -46,6 +48,53 @@ QPainterPath uturn()
     return united({stroker.createStroke(shaft), polygon({{-0.4, -0.16}, {-0.17, -0.34}, {-0.17, 0.02}})});
 }
 
+QPainterPath phone()
+{
+    QPainterPath outer;
+    outer.addRoundedRect(QRectF(-0.24, -0.44, 0.48, 0.88), 0.1, 0.1);
+    QPainterPath inner;
+    inner.addRoundedRect(QRectF(-0.18, -0.38, 0.36, 0.76), 0.05, 0.05);
+    return united({outer.subtracted(inner), rect(-0.08, -0.36, 0.16, 0.05, 0.02)});
+}
+
+QPainterPath disc()
+{
+    QPainterPath outer;
+    outer.addEllipse(QPointF(0, 0), 0.44, 0.44);
+    QPainterPath hole;
+    hole.addEllipse(QPointF(0, 0), 0.1, 0.1);
+    QPainterPath groove;
+    groove.addEllipse(QPointF(0, 0), 0.2, 0.2);
+    QPainterPath grooveInner;
+    grooveInner.addEllipse(QPointF(0, 0), 0.17, 0.17);
+    return outer.subtracted(hole).subtracted(groove.subtracted(grooveInner));
+}
+
+// A circle running back (anticlockwise on screen) with its head at the top, round the digits.
+QPainterPath backFifteen()
+{
+    const QRectF circle(-0.4, -0.38, 0.8, 0.8);
+    QPainterPath arc;
+    arc.arcMoveTo(circle, 90);
+    arc.arcTo(circle, 90, -300);
+    QPainterPathStroker stroker;
+    stroker.setWidth(0.07);
+    stroker.setCapStyle(Qt::RoundCap);
+    QFont font;
+    font.setPixelSize(100);
+    font.setWeight(QFont::DemiBold);
+    QPainterPath digits;
+    digits.addText(0, 0, font, QStringLiteral("15"));
+    const QRectF box = digits.boundingRect();
+    const double scale = 0.3 / box.height();
+    QTransform place;
+    place.translate(0, 0.02);
+    place.scale(scale, scale);
+    place.translate(-box.center().x(), -box.center().y());
+    return united(
+        {stroker.createStroke(arc), polygon({{-0.16, 0.02 - 0.4}, {0.04, -0.5}, {0.04, -0.26}}), place.map(digits)});
+}
+
 } // namespace
 
 QPainterPath glyphPath(Glyph glyph)
@@ -64,6 +113,19 @@ QPainterPath glyphPath(Glyph glyph)
         return uturn();
     case Glyph::eject:
         return united({polygon({{-0.36, 0.08}, {0, -0.34}, {0.36, 0.08}}), rect(-0.36, 0.18, 0.72, 0.13)});
+    case Glyph::pause:
+        return united({rect(-0.25, -0.31, 0.17, 0.62), rect(0.08, -0.31, 0.17, 0.62)});
+    case Glyph::phone:
+        return phone();
+    case Glyph::chartBar:
+        return united({rect(-0.38, 0.02, 0.2, 0.32), rect(-0.1, -0.16, 0.2, 0.5), rect(0.18, -0.36, 0.2, 0.7)});
+    case Glyph::textQuote:
+        return united({rect(-0.4, -0.3, 0.08, 0.6), rect(-0.22, -0.29, 0.62, 0.09), rect(-0.22, -0.05, 0.62, 0.09),
+                       rect(-0.22, 0.19, 0.42, 0.09)});
+    case Glyph::opticalDisc:
+        return disc();
+    case Glyph::back15:
+        return backFifteen();
     }
     return {};
 }
@@ -77,6 +139,12 @@ QPainterPath glyphPath(std::string_view symbolName)
         {"play.fill", Glyph::play},
         {"arrow.uturn.backward", Glyph::backSentence},
         {"eject.fill", Glyph::eject},
+        {"pause.fill", Glyph::pause},
+        {"iphone", Glyph::phone},
+        {"chart.bar.fill", Glyph::chartBar},
+        {"text.quote", Glyph::textQuote},
+        {"opticaldisc", Glyph::opticalDisc},
+        {"gobackward.15", Glyph::back15},
     };
     for (const auto &[name, glyph] : names) {
         if (name == symbolName)

@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's own symbol glyphs (transport and window buttons), as filled paths. Each glyph
+// The program's own symbol glyphs (the deck's keys and the window's buttons), as filled paths. Each glyph
 // is drawn in a box one unit high (the font size it stands in for), centred on the origin, so
 // a caller scales it to its font size and moves it to its centre.
 
@@ -17,6 +17,12 @@ enum class Glyph {
     play,         // triangle pointing forward
     backSentence, // arrow that turns back on itself
     eject,        // triangle over a bar
+    pause,        // two bars
+    phone,        // a phone's outline
+    chartBar,     // three bars rising
+    textQuote,    // a quote bar beside lines of text
+    opticalDisc,  // a disc with its hole
+    back15,       // an arrow turning back round "15"
 };
 
 QPainterPath glyphPath(Glyph glyph);

@@ -286,13 +286,6 @@ void playLamp(QPainter &p, bool playing)
     }
 }
 
-namespace {
-QPointF polar(QPointF centre, double radius, double angle)
-{
-    return centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-}
-} // namespace
-
 void knobBodies(QPainter &p, const std::vector<DeckKnob> &knobs)
 {
     const KnobLayout layout = knobLayout(knobs.size());

@@ -1,5 +1,6 @@
 #include "diagnostics/DictTest.h"
 
+#include "common/Overloaded.h"
 #include "lookup/MacDictionary.h"
 
 #include <iostream>
@@ -7,10 +8,6 @@
 namespace harkwell {
 
 namespace {
-
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 QString headLine(const QString &head, const std::optional<QString> &pronunciation)
 {

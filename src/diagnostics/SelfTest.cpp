@@ -64,8 +64,8 @@ void printDisc(const DiscVolume &volume, std::ostream &out)
         << clock(volume.totalFrames()) << '\n';
     for (std::size_t i = 0; i < std::min(kListedTracks, volume.tracks.size()); ++i) {
         const TrackInfo &track = volume.tracks[i];
-        out << "        " << track.number << ". " << track.title << "  " << clock(track.byteCount / kBytesPerFrame)
-            << "  offset " << track.dataOffset << " le=" << (track.littleEndian ? "true" : "false") << '\n';
+        out << "        " << track.number << ". " << track.title << "  " << clock(track.frameCount()) << "  offset "
+            << track.dataOffset << " le=" << (track.littleEndian ? "true" : "false") << '\n';
     }
 }
 
@@ -93,7 +93,7 @@ int runSelfTest(const SelfTestSetup &setup, std::ostream &out)
     out.flush();
 
     const TrackInfo &track = volume->tracks[startTrack(*volume, kPreferredStart)];
-    const std::int64_t s = track.byteStart / kBytesPerFrame;
+    const std::int64_t s = track.startFrame();
     const std::shared_ptr<DiscAudio> audio = setup.makeCache(*volume, s);
     if (!audio) {
         out << "FAIL: no memory" << std::endl;
@@ -110,7 +110,7 @@ int runSelfTest(const SelfTestSetup &setup, std::ostream &out)
         << std::endl;
     if (n < wanted) {
         out << "FAIL: the drive did not deliver" << std::endl;
-        audio->stopped.store(true);
+        audio->stopReading();
         return 1;
     }
 
@@ -145,7 +145,7 @@ int runSelfTest(const SelfTestSetup &setup, std::ostream &out)
         out << dictionaryLine(probe, define(MacDictionary::clean(QString::fromUtf8(probe)))) << std::endl;
     out << "library " << Library::file().string() << std::endl;
 
-    audio->stopped.store(true);
+    audio->stopReading();
     return words.empty() ? 1 : 0;
 }
 

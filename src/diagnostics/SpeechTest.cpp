@@ -44,7 +44,7 @@ int runSpeechTest(const SpeechTestSetup &setup, std::ostream &out)
         return 1;
     }
     const TrackInfo &track = volume->tracks[startTrack(*volume, kPreferredStart)];
-    const std::int64_t s = track.byteStart / kBytesPerFrame;
+    const std::int64_t s = track.startFrame();
     const std::shared_ptr<DiscAudio> audio = setup.makeCache(*volume, s);
     if (!audio)
         return 1;
@@ -53,7 +53,7 @@ int runSpeechTest(const SpeechTestSetup &setup, std::ostream &out)
     const std::int64_t wanted = reachableSeconds(*audio, s, kWantedSeconds);
     if (waitForCache(*audio, s, wanted, setup.cacheWait, setup.poll) < wanted) {
         out << "FAIL: the drive did not deliver" << std::endl;
-        audio->stopped.store(true);
+        audio->stopReading();
         return 1;
     }
 
@@ -84,13 +84,13 @@ int runSpeechTest(const SpeechTestSetup &setup, std::ostream &out)
     while (std::chrono::steady_clock::now() - t0 < setup.length) {
         if (task.finished() && !started->load()) {
             lines->write("FAIL: the speech session could not start");
-            audio->stopped.store(true);
+            audio->stopReading();
             return 1;
         }
         std::this_thread::sleep_for(setup.poll);
     }
     task.cancel();
-    audio->stopped.store(true);
+    audio->stopReading();
     return 0;
 }
 

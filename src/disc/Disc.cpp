@@ -13,7 +13,18 @@ std::int64_t DiscVolume::totalBytes() const
     return tracks.empty() ? 0 : tracks.back().byteStart + tracks.back().byteCount;
 }
 
-std::int64_t DiscVolume::totalFrames() const { return totalBytes() / kBytesPerFrame; }
+std::int64_t DiscVolume::totalFrames() const { return framesOfBytes(totalBytes()); }
+
+std::vector<std::int64_t> DiscVolume::trackStarts() const
+{
+    std::vector<std::int64_t> starts;
+    starts.reserve(tracks.size());
+    for (const TrackInfo &track : tracks)
+        starts.push_back(track.startFrame());
+    return starts;
+}
+
+std::size_t DiscVolume::trackIndexAt(std::int64_t frame) const { return harkwell::trackIndexAt(trackStarts(), frame); }
 
 bool DiscVolume::isSectorSource() const
 {

@@ -5,6 +5,8 @@
 // from a folder of AIFF / AIFF-C track files with an optional .TOC.plist, from a drive holding
 // an audio CD, or from a .cue/.bin image; all three give the same kind of value.
 
+#include "common/Frames.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,6 +25,8 @@ struct TrackInfo { // one accepted track
     std::int64_t byteStart = 0; // offset in the disc stream
     bool littleEndian = false;
     bool operator==(const TrackInfo &) const = default;
+    std::int64_t startFrame() const { return framesOfBytes(byteStart); } // on the disc
+    std::int64_t frameCount() const { return framesOfBytes(byteCount); }
 };
 
 struct DiscVolume {
@@ -32,6 +36,10 @@ struct DiscVolume {
     std::vector<TrackInfo> tracks; // never empty
     std::int64_t totalBytes() const;
     std::int64_t totalFrames() const;
+    // Each track's first frame, in order.
+    std::vector<std::int64_t> trackStarts() const;
+    // The index of the track under a frame (see trackIndexAt()).
+    std::size_t trackIndexAt(std::int64_t frame) const;
     // A folder, a device node or a .cue file; nothing when it holds no usable track.
     static std::optional<DiscVolume> open(const std::filesystem::path &url);
     // Drives with an audio CD, then the HARKWELL_VOLUMES entries that exist.

@@ -54,8 +54,11 @@ std::shared_ptr<DiscAudio> DiscAudio::create(const DiscVolume &volume, std::int6
     if (!mapping)
         return nullptr;
 
-    auto audio =
-        std::make_shared<DiscAudio>(Key(), volume, std::move(mapping), std::move(mapFile), std::move(environment));
+    // The last user may be the window's thread: it never waits for the reader to end.
+    const std::shared_ptr<DiscAudio> audio(
+        std::make_unique<DiscAudio>(Key(), volume, std::move(mapping), std::move(mapFile), std::move(environment))
+            .release(),
+        &DiscAudio::endOffThread);
     if (saved) {
         std::int64_t filled = 0;
         for (std::int64_t i = 0; i < chunks; ++i) {
@@ -101,7 +104,7 @@ DiscAudio::DiscAudio(Key, const DiscVolume &volume, std::unique_ptr<disc::Sample
 
 DiscAudio::~DiscAudio()
 {
-    stopped.store(true);
+    stopReading();
     std::thread reader;
     {
         const std::lock_guard lock(threadMutex_);

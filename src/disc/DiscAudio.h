@@ -48,7 +48,9 @@ struct DiscAudioEnvironment {
 class DiscAudio { // the whole-disc cache; held by std::shared_ptr by every user
 public:
     // Nothing when there are no sound bytes or no room. Starts the "disc-reader" thread
-    // unless every chunk was cached before.
+    // unless every chunk was cached before. When the last user lets go, the reader is told to
+    // stop and the cache ends on a thread of its own (the process waits for those at its end),
+    // so letting go never waits for a drive or the disk.
     static std::shared_ptr<DiscAudio> create(const DiscVolume &volume, std::int64_t startFrame);
     static std::shared_ptr<DiscAudio> create(const DiscVolume &volume, std::int64_t startFrame,
                                              DiscAudioEnvironment environment);
@@ -89,13 +91,27 @@ public:
     // Removes the cache files whose map is older than 3 days, and sample files without a map.
     static void dropOldCaches(const std::filesystem::path &folder, TimePoint now);
 
+    // Tells the reader to end at its next look (it may be inside a drive read or a back-off
+    // wait); startReading() lets it go on. Any thread.
+    void stopReading();
+    // Whether the reader was told to stop and not started again since.
+    bool stopRequested() const;
+
+    // Written by any user of the cache (the model, the render step): the frame the reader fills
+    // from next. Read by the reader.
     std::atomic<std::int64_t> wantFrame{0};
-    std::atomic<bool> stopped{false};
+    // Written by the reader only: its last read failed (a later success clears it).
     std::atomic<bool> trouble{false};
+    // Written by the reader only (and by create() before the reader starts): how many chunks are
+    // marked. Raised after each mark.
     std::atomic<std::int64_t> filledCount{0};
 
 private:
     struct ReaderState;
+
+    // The deleter of a cache made by create(): stops the reader and ends the cache off the
+    // caller's thread.
+    static void endOffThread(DiscAudio *audio);
 
     std::int64_t chunkBytes(std::int64_t chunk) const;
     void markFilled(std::int64_t chunk);
@@ -122,8 +138,11 @@ private:
     std::int64_t dirtyFirst_ = -1;
     std::int64_t dirtyLast_ = -1;
 
+    // Set by stopReading() and the last user, cleared by startReading(); read by the reader.
+    std::atomic<bool> stopped_{false};
+
     // Guards the thread's start and end, so that a restart is never lost between the reader's
-    // last look at `stopped` and its exit.
+    // last look at `stopped_` and its exit.
     mutable std::mutex threadMutex_;
     std::thread thread_;
     bool running_ = false;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
+#include <future>
 #include <pthread.h>
 #include <set>
 #include <string>
@@ -19,13 +21,40 @@ namespace harkwell {
 
 namespace {
 
+// What the readers of every cache share: the sources being read, and the caches being ended.
+// One per process; its end waits for the endings, before the claims they may still give back.
+struct Readers {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::set<std::string> busy; // the sources with a reader, under mutex
+
+    std::mutex endingMutex;
+    std::vector<std::future<void>> endings; // under endingMutex
+
+    ~Readers()
+    {
+        std::vector<std::future<void>> left;
+        {
+            const std::lock_guard lock(endingMutex);
+            left.swap(endings);
+        }
+        left.clear(); // waits for each
+    }
+};
+
+Readers &readers()
+{
+    static Readers shared;
+    return shared;
+}
+
 // At most one reader per drive (or folder, or image) in the process, even across two caches of
 // one disc: a second reader would only make the drive seek between them.
 class SourceClaim {
 public:
     SourceClaim(std::string key, const std::atomic<bool> &stop) : key_(std::move(key))
     {
-        auto &registry = claims();
+        Readers &registry = readers();
         std::unique_lock lock(registry.mutex);
         while (registry.busy.contains(key_)) {
             if (stop.load())
@@ -39,7 +68,7 @@ public:
     {
         if (!held_)
             return;
-        auto &registry = claims();
+        Readers &registry = readers();
         {
             const std::lock_guard lock(registry.mutex);
             registry.busy.erase(key_);
@@ -51,16 +80,6 @@ public:
     bool held() const { return held_; }
 
 private:
-    struct Registry {
-        std::mutex mutex;
-        std::condition_variable freed;
-        std::set<std::string> busy;
-    };
-    static Registry &claims()
-    {
-        static Registry registry;
-        return registry;
-    }
     std::string key_;
     bool held_ = false;
 };
@@ -82,6 +101,32 @@ struct DiscAudio::ReaderState {
     int failures = 0;
 };
 
+void DiscAudio::endOffThread(DiscAudio *audio)
+{
+    std::unique_ptr<DiscAudio> ending(audio);
+    // The reader stops at its next look; waiting for it (a drive read with its retries, the
+    // final save) is the ending thread's, never the last user's.
+    ending->stopReading();
+    Readers &registry = readers();
+    const std::lock_guard lock(registry.endingMutex);
+    std::erase_if(registry.endings, [](const std::future<void> &done) {
+        return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    try {
+        registry.endings.push_back(std::async(std::launch::async, [ending = std::move(ending)]() mutable {
+            pthread_setname_np(pthread_self(), "disc-ending");
+            ending.reset();
+        }));
+    } catch (const std::exception &) {
+        // No thread or no memory to be had: the cache ends here rather than not at all (a
+        // deleter must not throw).
+    }
+}
+
+void DiscAudio::stopReading() { stopped_.store(true); }
+
+bool DiscAudio::stopRequested() const { return stopped_.load(); }
+
 bool DiscAudio::isReading() const
 {
     const std::lock_guard lock(threadMutex_);
@@ -94,16 +139,16 @@ void DiscAudio::startReading()
         return;
     const std::lock_guard lock(threadMutex_);
     if (running_) {
-        // The reader may have seen `stopped` already and be on its way out (inside a drive
+        // The reader may have seen the stop already and be on its way out (inside a drive
         // read or a back-off wait): it goes round once more instead of ending.
         goOn_ = true;
-        stopped.store(false);
+        stopped_.store(false);
         return;
     }
     // A reader that cleared running_ has nothing left to do but return.
     if (thread_.joinable())
         thread_.join();
-    stopped.store(false);
+    stopped_.store(false);
     running_ = true;
     goOn_ = false;
     thread_ = std::thread(&DiscAudio::threadBody, this);
@@ -112,7 +157,7 @@ void DiscAudio::startReading()
 void DiscAudio::threadBody()
 {
     pthread_setname_np(pthread_self(), "disc-reader");
-    const SourceClaim claim(volume_.url.string(), stopped);
+    const SourceClaim claim(volume_.url.string(), stopped_);
     for (;;) {
         {
             const std::lock_guard lock(threadMutex_);
@@ -121,7 +166,7 @@ void DiscAudio::threadBody()
         if (claim.held())
             readLoop();
         const std::lock_guard lock(threadMutex_);
-        if (claim.held() && goOn_ && !stopped.load() && filledCount.load() < chunkCount_)
+        if (claim.held() && goOn_ && !stopped_.load() && filledCount.load() < chunkCount_)
             continue;
         running_ = false;
         return;
@@ -146,7 +191,7 @@ std::optional<std::int64_t> DiscAudio::nextChunk() const
 void DiscAudio::readLoop()
 {
     ReaderState state;
-    while (!stopped.load()) {
+    while (!stopped_.load()) {
         const auto chunk = nextChunk();
         if (!chunk)
             break;
@@ -210,9 +255,9 @@ void DiscAudio::backOff(int failures)
 {
     const std::chrono::seconds wait(std::min(failures, 5));
     if (environment_.sleep)
-        environment_.sleep(wait, stopped);
+        environment_.sleep(wait, stopped_);
     else
-        sleepUnlessStopped(wait, stopped);
+        sleepUnlessStopped(wait, stopped_);
 }
 
 } // namespace harkwell

@@ -1,5 +1,6 @@
 #include "disc/DiscCacheFiles.h"
 
+#include "common/Interrupted.h"
 #include "common/UniqueFd.h"
 
 #include <cerrno>
@@ -19,16 +20,7 @@ namespace {
 
 bool writeAll(int fd, const std::uint8_t *data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return transferAll(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); }) == size;
 }
 
 TimePoint modified(const std::filesystem::path &file)
@@ -98,17 +90,10 @@ bool SampleMapping::store(std::int64_t offset, std::span<const std::byte> bytes)
         std::memcpy(static_cast<std::byte *>(base_) + offset, bytes.data(), bytes.size());
         return true;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return transferAll(bytes.size(), [&](std::size_t done) {
+               return ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(offset) + static_cast<off_t>(done));
+           }) == bytes.size();
 }
 
 void SampleMapping::syncRange(std::int64_t from, std::int64_t to) const

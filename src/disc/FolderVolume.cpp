@@ -1,5 +1,6 @@
 #include "disc/DiscSources.h"
 
+#include "common/Interrupted.h"
 #include "common/UniqueFd.h"
 #include "disc/DiscFormat.h"
 #include "platform/cdda/PropertyList.h"
@@ -32,17 +33,11 @@ std::optional<AiffData> readTrackHeader(const std::filesystem::path &file)
     if (fd.get() < 0)
         return std::nullopt;
     std::array<std::uint8_t, kHeaderBytes> head{};
-    std::size_t got = 0;
-    while (got < head.size()) {
-        const ssize_t n = ::read(fd.get(), head.data() + got, head.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
+    const std::optional<std::size_t> count = transferAll(
+        head.size(), [&](std::size_t done) { return ::read(fd.get(), head.data() + done, head.size() - done); });
+    if (!count)
+        return std::nullopt;
+    const std::size_t got = *count;
     struct stat status {};
     const std::int64_t size = ::fstat(fd.get(), &status) == 0 ? static_cast<std::int64_t>(status.st_size) : 0;
     return parseAiff(std::span(head.data(), got), size);

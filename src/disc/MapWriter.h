@@ -5,12 +5,10 @@
 // written to the sample file and waited for, then the map that marks them replaces the old one.
 // A crash can therefore lose marks, but never leave a mark over a hole.
 
-#include <condition_variable>
+#include "common/LatestWriter.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <vector>
 
 namespace harkwell::disc {
@@ -20,7 +18,7 @@ class SampleMapping;
 class MapWriter {
 public:
     MapWriter(const SampleMapping &mapping, std::filesystem::path mapFile);
-    ~MapWriter(); // writes what was handed over, then ends
+    ~MapWriter() = default; // writes what was handed over, then ends
     MapWriter(const MapWriter &) = delete;
     MapWriter &operator=(const MapWriter &) = delete;
 
@@ -29,7 +27,7 @@ public:
     // merged with this one.
     void save(std::vector<std::uint8_t> marks, std::int64_t syncFrom, std::int64_t syncTo);
     // Waits until everything handed over is on disk.
-    void flush();
+    void flush() { writer_.wait(); }
 
 private:
     struct Job {
@@ -37,16 +35,8 @@ private:
         std::int64_t from = 0;
         std::int64_t to = 0;
     };
-    void run();
 
-    const SampleMapping &mapping_;
-    const std::filesystem::path mapFile_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Job> pending_;
-    bool busy_ = false;
-    bool ending_ = false;
-    std::thread thread_;
+    LatestWriter<Job> writer_;
 };
 
 } // namespace harkwell::disc

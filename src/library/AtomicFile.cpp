@@ -1,12 +1,16 @@
 #include "library/AtomicFile.h"
 
+#include "common/Interrupted.h"
+#include "common/Trace.h"
 #include "common/UniqueFd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace harkwell {
 
@@ -14,16 +18,9 @@ namespace {
 
 bool writeAll(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return transferAll(bytes.size(), [&](std::size_t done) {
+               return ::write(fd, bytes.data() + done, bytes.size() - done);
+           }) == bytes.size();
 }
 
 bool syncFolder(const std::filesystem::path &folder)
@@ -32,13 +29,26 @@ bool syncFolder(const std::filesystem::path &folder)
     return dir.get() >= 0 && ::fsync(dir.get()) == 0;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// Whether `name` is that of a temporary file of `file`: its name, the mark, then digits.
+bool isTemporaryOf(const std::string &name, const std::string &file)
+{
+    if (!name.starts_with(file) || name.size() <= file.size() + kTemporaryMark.size())
+        return false;
+    const std::string_view rest = std::string_view(name).substr(file.size());
+    if (!rest.starts_with(kTemporaryMark))
+        return false;
+    return std::all_of(rest.begin() + kTemporaryMark.size(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A fresh name beside the file; created with O_EXCL, so an existing file is never reused.
 int createTemporary(const std::filesystem::path &file, std::filesystem::path &temporary)
 {
     static thread_local std::mt19937_64 names{std::random_device{}()};
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = file;
-        temporary += ".tmp-" + std::to_string(names() % 1'000'000'000'000ULL);
+        temporary += std::string(kTemporaryMark) + std::to_string(names() % 1'000'000'000'000ULL);
         // 0666 less the umask: the same mode an ordinary new file gets.
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -72,6 +82,23 @@ bool replaceFileAtomically(const std::filesystem::path &file, std::string_view b
     return true;
 }
 
+void removeLeftoverTemporaries(const std::filesystem::path &file)
+{
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string name = file.filename().string();
+    std::error_code error;
+    std::vector<std::filesystem::path> leftovers;
+    for (auto entry = std::filesystem::directory_iterator(folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (isTemporaryOf(entry->path().filename().string(), name) && entry->is_regular_file(error))
+            leftovers.push_back(entry->path());
+    }
+    for (const auto &leftover : leftovers) {
+        if (std::filesystem::remove(leftover, error))
+            trace("library: removed the leftover of a save cut short, " + leftover.filename().string());
+    }
+}
+
 bool readWholeFile(const std::filesystem::path &file, std::string &bytes)
 {
     const UniqueFd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -82,12 +109,9 @@ bool readWholeFile(const std::filesystem::path &file, std::string &bytes)
         bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t got = retryInterrupted([&] { return ::read(in.get(), buffer, sizeof buffer); });
+        if (got < 0)
             return false;
-        }
         if (got == 0)
             return true;
         bytes.append(buffer, static_cast<std::size_t>(got));

@@ -13,6 +13,10 @@ namespace harkwell {
 // file) when any step fails.
 bool replaceFileAtomically(const std::filesystem::path &file, std::string_view bytes);
 
+// Removes what replaceFileAtomically() left beside `file` when it was cut short (a crash, a
+// kill, a power loss): the temporary files of that name. Only while no replace of `file` runs.
+void removeLeftoverTemporaries(const std::filesystem::path &file);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::filesystem::path &file, std::string &bytes);
 

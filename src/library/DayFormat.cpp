@@ -1,6 +1,5 @@
 #include "library/DayFormat.h"
 
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -64,32 +63,38 @@ static int daysInMonth(int year, int month)
     return month == 2 && isLeap(year) ? 29 : days[month - 1];
 }
 
-static bool readNumber(std::string_view &text, int &value, std::size_t maxDigits)
+// The civil date of a key in the form yyyy-MM-dd (fixed digits); nothing for any other text.
+static std::optional<std::chrono::year_month_day> civil(std::string_view key)
 {
-    const auto *end = text.data() + std::min(text.size(), maxDigits);
-    const auto [next, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || next == text.data())
-        return false;
-    text.remove_prefix(static_cast<std::size_t>(next - text.data()));
-    return true;
+    if (key.size() != 10 || key[4] != '-' || key[7] != '-')
+        return std::nullopt;
+    int parts[3] = {};
+    const std::pair<std::size_t, std::size_t> fields[3] = {{0, 4}, {5, 2}, {8, 2}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t at = fields[i].first; at < fields[i].first + fields[i].second; ++at) {
+            if (key[at] < '0' || key[at] > '9')
+                return std::nullopt;
+            parts[i] = parts[i] * 10 + (key[at] - '0');
+        }
+    }
+    const auto [year, month, day] = parts;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+        return std::nullopt;
+    return std::chrono::year{year} / month / day;
+}
+
+bool isKey(std::string_view key)
+{
+    const auto date = civil(key);
+    return date && holdsYear(static_cast<int>(date->year()));
 }
 
 std::optional<TimePoint> start(std::string_view key)
 {
-    int year = 0, month = 0, day = 0;
-    std::string_view rest = key;
-    if (!readNumber(rest, year, 4) || rest.empty() || rest.front() != '-')
-        return std::nullopt;
-    rest.remove_prefix(1);
-    if (!readNumber(rest, month, 2) || rest.empty() || rest.front() != '-')
-        return std::nullopt;
-    rest.remove_prefix(1);
-    if (!readNumber(rest, day, 2) || !rest.empty())
-        return std::nullopt;
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+    if (!isKey(key))
         return std::nullopt;
     using namespace std::chrono;
-    return midnight(sys_days{std::chrono::year{year} / month / day}.time_since_epoch().count());
+    return midnight(sys_days{*civil(key)}.time_since_epoch().count());
 }
 
 const std::string &Keys::operator()(TimePoint date)

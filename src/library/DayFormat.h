@@ -14,7 +14,10 @@ namespace harkwell::dayFormat {
 // The local day that holds the instant.
 std::string key(TimePoint date);
 
-// The first instant of that local day; nothing when the text is not a valid date.
+// Whether the text is the key of a day whose every instant a TimePoint holds (holdsYear()).
+bool isKey(std::string_view key);
+
+// The first instant of that local day; nothing when isKey() does not hold.
 std::optional<TimePoint> start(std::string_view key);
 
 // key() for many instants in a row. It remembers the bounds of the last local day it met and

@@ -6,7 +6,6 @@
 #include "disc/Disc.h"
 #include "library/AtomicFile.h"
 #include "library/DayFormat.h"
-#include "library/FileWriter.h"
 #include "library/LibraryFile.h"
 
 #include <chrono>
@@ -17,14 +16,17 @@ namespace harkwell {
 Library::Library(QObject *parent) : Library(file(), parent) {}
 
 Library::Library(std::filesystem::path path, QObject *parent)
-    : QObject(parent), path_(std::move(path)), writer_(std::make_unique<FileWriter>(path_))
+    : QObject(parent), path_(std::move(path)), writer_("library-writer", [file = path_](const LibraryStore &store) {
+          // A failure leaves the previous file whole; the next save holds everything again.
+          replaceFileAtomically(file, encodeLibrary(store.discs, store.listened, store.lookupLog));
+      })
 {
     load();
 }
 
 Library::~Library() = default;
 
-void Library::waitForSaves() { writer_->wait(); }
+void Library::waitForSaves() { writer_.wait(); }
 
 const std::filesystem::path &Library::file()
 {
@@ -34,11 +36,12 @@ const std::filesystem::path &Library::file()
 
 void Library::load()
 {
+    // A save cut short by a crash or a kill leaves its temporary file behind; no save runs yet.
+    removeLeftoverTemporaries(path_);
     std::error_code error;
     if (!std::filesystem::exists(path_, error) && !error)
         return; // first start
-    std::string bytes;
-    auto store = readWholeFile(path_, bytes) ? decodeLibrary(bytes) : std::nullopt;
+    auto store = readLibraryFile(path_);
     if (!store) {
         unreadableFile_ = true;
         return;
@@ -113,7 +116,7 @@ void Library::save()
 {
     if (unreadableFile_ && !setAsideUnreadable())
         return;
-    writer_->write(encodeLibrary(discs_, listened_, lookupLog_));
+    writer_.hand(LibraryStore{discs_, listened_, lookupLog_});
 }
 
 void Library::upsert(const DiscVolume &volume)
@@ -130,7 +133,7 @@ void Library::upsert(const DiscVolume &volume)
     record.trackStarts.clear();
     for (const auto &track : volume.tracks) {
         record.trackTitles.push_back(track.title);
-        record.trackStarts.push_back(track.byteStart / kBytesPerFrame);
+        record.trackStarts.push_back(track.startFrame());
     }
     record.totalFrames = volume.totalFrames();
     editDiscs([&](Discs &discs) { discs[volume.id] = std::move(record); });
@@ -142,7 +145,12 @@ void Library::addListening(std::int64_t seconds, const std::string &disc, TimePo
     if (seconds <= 0)
         return;
     const std::string day = dayFormat::key(on);
-    editListened([&](Listened &listened) { listened[day][disc] += seconds; });
+    // No disc is heard longer than a day on one day, and the file holds no more: seconds
+    // filed twice under one day (a clock set back) stop at a whole day.
+    editListened([&](Listened &listened) {
+        std::int64_t &heard = listened[day][disc];
+        heard = std::min(heard + std::min(seconds, kSecondsPerDay), kSecondsPerDay);
+    });
 }
 
 } // namespace harkwell

@@ -3,20 +3,20 @@
 // The listening library in memory and in library.json. Lives on the main thread; its three
 // properties notify only on a real change when assigned, and always after an in-place edit.
 
+#include "common/LatestWriter.h"
 #include "common/Time.h"
+#include "library/LibraryFile.h"
 #include "library/Records.h"
 
 #include <QObject>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace harkwell {
 
-class FileWriter;
 struct DiscVolume;
 
 // One day of listening, as the statistics list it.
@@ -76,8 +76,10 @@ public:
         emit lookupLogChanged();
     }
 
-    // Writes the whole library: the text is made here, the file is replaced on a writer thread
-    // (see FileWriter.h). Failures leave the previous file whole and are not reported.
+    // Writes the whole library: a copy of it is taken here (a few pointers: the records are
+    // held copy-on-write), the text is made and the file replaced on a writer thread (see
+    // LatestWriter.h), so the caller never waits for either. Failures leave the previous file
+    // whole and are not reported.
     void save();
     // Waits until every save so far has reached the disk.
     void waitForSaves();
@@ -112,7 +114,7 @@ private:
     LookupLog lookupLog_;
     // The file at path_ exists but could not be read; it must be moved aside before a save.
     bool unreadableFile_ = false;
-    std::unique_ptr<FileWriter> writer_;
+    LatestWriter<LibraryStore> writer_; // last: its thread may run once the rest exists
 };
 
 } // namespace harkwell

@@ -61,7 +61,7 @@ std::optional<TimePoint> isoDateFromText(std::string_view text)
         !digitsAt(text, 11, 2, h) || !digitsAt(text, 14, 2, mi) || !digitsAt(text, 17, 2, s))
         return std::nullopt;
     const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
-    if (!ymd.ok() || h > 23 || mi > 59 || s > 59)
+    if (!ymd.ok() || h > 23 || mi > 59 || s > 59 || !holdsYear(y))
         return std::nullopt;
     return TimePoint{sys_days{ymd} + hours{h} + minutes{mi} + seconds{s}};
 }

@@ -1,39 +1,24 @@
-// Reads library.json straight into records as the parser walks the text, without building a
-// JSON document first: a library of ten years is tens of megabytes.
+// Reads library.json into records. The text is parsed whole with simdjson first, which also
+// checks every byte of it (a library of ten years is tens of megabytes, and this is many times
+// faster than a streaming parse), then the records are read from the parsed document under the
+// strict rules of LibraryFile.h: one bad value anywhere fails the whole file.
 
+#include "library/DayFormat.h"
 #include "library/LibraryFile.h"
 
-#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <array>
-#include <limits>
 
 namespace harkwell {
 
 namespace {
 
-using nlohmann::json;
-
-// Where the parser stands: the kind of value being read and, inside a record, which field.
-enum class Context {
-    top,
-    discs,
-    disc,
-    strings,
-    trackStarts,
-    sessions,
-    session,
-    lookups,
-    lookup,
-    listened,
-    listenedDay,
-    log,
-    event,
-    skip
-};
+namespace dom = simdjson::dom;
+using dom::element_type;
 
 // The fields of each record, by their keys; a key not listed is read and ignored.
-enum Field : int { unknown = -1 };
+constexpr int unknown = -1;
 enum TopField : int { topDiscs, topListened, topLookupLog };
 enum DiscField : int {
     discId,
@@ -81,6 +66,13 @@ constexpr unsigned kDiscRequired = bit(discId) | bit(discTitle) | bit(discTrackT
 constexpr unsigned kSessionRequired = (bit(sessionDevice + 1) - 1) & ~bit(sessionDevice);
 constexpr unsigned kLookupRequired = bit(lookupWord) | bit(lookupDate);
 constexpr unsigned kEventRequired = bit(eventWord) | bit(eventDisc) | bit(eventDate);
+// Keys that may be missing may also hold null, which reads as absent.
+constexpr unsigned kTopNullable = bit(topLookupLog);
+constexpr unsigned kDiscNullable =
+    bit(discLastHeard) | bit(discGivenTitle) | bit(discGivenTracks) | bit(discNameDeclined);
+constexpr unsigned kSessionNullable = bit(sessionDevice);
+constexpr unsigned kLookupNullable = bit(lookupFrom);
+constexpr unsigned kEventNullable = 0;
 
 template <std::size_t N> int fieldOf(const std::array<std::string_view, N> &keys, std::string_view key)
 {
@@ -91,462 +83,305 @@ template <std::size_t N> int fieldOf(const std::array<std::string_view, N> &keys
     return unknown;
 }
 
-struct Frame {
-    Context context;
-    int field = unknown;
-    unsigned seen = 0; // fields read, one bit each
-};
-
-class Reader final : public nlohmann::json_sax<json> {
-public:
-    LibraryStore store;
-
-    bool null() override
-    {
-        if (skipping())
-            return true;
-        Frame &frame = stack_.back();
-        // A key that may be missing may hold null; every other place needs a value.
-        switch (frame.context) {
-        case Context::top:
-            return frame.field == topLookupLog || frame.field == unknown;
-        case Context::disc:
-            return frame.field == discLastHeard || frame.field == discGivenTitle || frame.field == discGivenTracks ||
-                   frame.field == discNameDeclined || frame.field == unknown;
-        case Context::session:
-            return frame.field == sessionDevice || frame.field == unknown;
-        case Context::lookup:
-            return frame.field == lookupFrom || frame.field == unknown;
-        case Context::event:
-            return frame.field == unknown;
-        case Context::discs:
-        case Context::strings:
-        case Context::trackStarts:
-        case Context::sessions:
-        case Context::lookups:
-        case Context::listened:
-        case Context::listenedDay:
-        case Context::log:
-        case Context::skip:
-            return false;
-        }
+// Walks the members of one record: `read(field, value)` for each known key that does not hold
+// a null it may hold, every required key present, false at the first bad value. A key given
+// twice is read twice; the last one counts, as any JSON reader would have it.
+template <std::size_t N, class Read>
+bool readRecord(dom::element value, const std::array<std::string_view, N> &keys, unsigned required, unsigned nullable,
+                Read &&read)
+{
+    dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS)
         return false;
-    }
-
-    bool boolean(bool value) override
-    {
-        if (skipping() || unknownField())
-            return true;
-        Frame &frame = stack_.back();
-        if (frame.context != Context::disc || frame.field != discNameDeclined)
-            return false;
-        disc_.nameDeclined = value;
-        return true;
-    }
-
-    bool number_integer(std::int64_t value) override { return integer(value); }
-
-    bool number_unsigned(std::uint64_t value) override
-    {
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return skipping() || unknownField();
-        return integer(static_cast<std::int64_t>(value));
-    }
-
-    // Fractions, and integers beyond 64 bits, which the parser hands over as floats.
-    bool number_float(double, const std::string &) override { return skipping() || unknownField(); }
-
-    bool string(std::string &value) override
-    {
-        if (skipping() || unknownField())
-            return true;
-        Frame &frame = stack_.back();
-        frame.seen |= frame.field >= 0 ? bit(frame.field) : 0;
-        switch (frame.context) {
-        case Context::strings:
-            strings_->push_back(std::move(value));
-            return true;
-        case Context::disc:
-            return discText(frame.field, value);
-        case Context::session:
-            return sessionText(frame.field, value);
-        case Context::lookup:
-            return lookupText(frame.field, value);
-        case Context::event:
-            return eventText(frame.field, value);
-        case Context::top:
-        case Context::discs:
-        case Context::trackStarts:
-        case Context::sessions:
-        case Context::lookups:
-        case Context::listened:
-        case Context::listenedDay:
-        case Context::log:
-        case Context::skip:
+    unsigned seen = 0;
+    for (const dom::key_value_pair member : object) {
+        const int field = fieldOf(keys, member.key);
+        if (field == unknown)
+            continue;
+        seen |= bit(field);
+        if (member.value.is_null()) {
+            if (nullable & bit(field))
+                continue;
             return false;
         }
+        if (!read(field, member.value))
+            return false;
+    }
+    return (seen & required) == required;
+}
+
+bool readText(dom::element value, std::string &out)
+{
+    if (value.type() != element_type::STRING)
         return false;
-    }
+    out.assign(value.get_string().value_unsafe());
+    return true;
+}
 
-    bool binary(binary_t &) override { return false; }
-
-    bool start_object(std::size_t) override
-    {
-        if (stack_.empty()) {
-            stack_.push_back({Context::top});
-            return true;
-        }
-        if (skipping() || unknownField()) {
-            stack_.push_back({Context::skip});
-            return true;
-        }
-        Frame &frame = stack_.back();
-        frame.seen |= frame.field >= 0 ? bit(frame.field) : 0;
-        switch (frame.context) {
-        case Context::top:
-            if (frame.field == topDiscs)
-                return push(Context::discs);
-            if (frame.field == topListened)
-                return push(Context::listened);
-            return false;
-        case Context::discs:
-            disc_ = DiscRecord{};
-            return push(Context::disc);
-        case Context::sessions:
-            session_ = blankSession();
-            return push(Context::session);
-        case Context::lookups:
-            lookup_ = Lookup{};
-            return push(Context::lookup);
-        case Context::log:
-            event_ = LookupEvent{};
-            return push(Context::event);
-        case Context::listened:
-            day_ = &store.listened[key_];
-            return push(Context::listenedDay);
-        case Context::disc:
-        case Context::strings:
-        case Context::trackStarts:
-        case Context::session:
-        case Context::lookup:
-        case Context::listenedDay:
-        case Context::event:
-        case Context::skip:
-            return false;
-        }
+// A signed 64-bit integer: simdjson gives larger ones as UINT64 and fractions as DOUBLE.
+bool readInteger(dom::element value, std::int64_t &out)
+{
+    if (value.type() != element_type::INT64)
         return false;
-    }
+    out = value.get_int64().value_unsafe();
+    return true;
+}
 
-    bool end_object() override
-    {
-        const Frame frame = stack_.back();
-        stack_.pop_back();
-        switch (frame.context) {
-        case Context::top:
-            return (frame.seen & kTopRequired) == kTopRequired;
-        case Context::disc:
-            if ((frame.seen & kDiscRequired) != kDiscRequired)
-                return false;
-            store.discs.insert_or_assign(key_, std::move(disc_));
-            return true;
-        case Context::session:
-            if ((frame.seen & kSessionRequired) != kSessionRequired)
-                return false;
-            disc_.sessions.push_back(std::move(session_));
-            return true;
-        case Context::lookup:
-            if ((frame.seen & kLookupRequired) != kLookupRequired)
-                return false;
-            disc_.lookups.push_back(std::move(lookup_));
-            return true;
-        case Context::event:
-            if ((frame.seen & kEventRequired) != kEventRequired)
-                return false;
-            store.lookupLog.push_back(std::move(event_));
-            return true;
-        case Context::discs:
-        case Context::listened:
-        case Context::listenedDay:
-        case Context::skip:
-            return true;
-        case Context::strings:
-        case Context::trackStarts:
-        case Context::sessions:
-        case Context::lookups:
-        case Context::log:
-            return false;
-        }
+bool readDate(dom::element value, TimePoint &out)
+{
+    if (value.type() != element_type::STRING)
         return false;
-    }
+    const auto date = isoDateFromText(value.get_string().value_unsafe());
+    if (date)
+        out = *date;
+    return date.has_value();
+}
 
-    bool start_array(std::size_t) override
-    {
-        if (stack_.empty())
-            return false; // the top level is an object
-        if (skipping() || unknownField()) {
-            stack_.push_back({Context::skip});
-            return true;
-        }
-        Frame &frame = stack_.back();
-        frame.seen |= frame.field >= 0 ? bit(frame.field) : 0;
-        if (frame.context == Context::top && frame.field == topLookupLog) {
-            store.lookupLog.clear();
-            return push(Context::log);
-        }
-        if (frame.context != Context::disc)
-            return false;
-        switch (frame.field) {
-        case discTrackTitles:
-            disc_.trackTitles.clear();
-            strings_ = &disc_.trackTitles;
-            return push(Context::strings);
-        case discGivenTracks:
-            strings_ = &disc_.givenTracks.emplace();
-            return push(Context::strings);
-        case discTrackStarts:
-            disc_.trackStarts.clear();
-            return push(Context::trackStarts);
-        case discSessions:
-            disc_.sessions.clear();
-            return push(Context::sessions);
-        case discLookups:
-            disc_.lookups.clear();
-            return push(Context::lookups);
-        default:
-            return false;
-        }
-    }
-
-    bool end_array() override
-    {
-        stack_.pop_back();
-        return true;
-    }
-
-    bool key(std::string &name) override
-    {
-        Frame &frame = stack_.back();
-        switch (frame.context) {
-        case Context::top:
-            frame.field = fieldOf(kTopKeys, name);
-            return true;
-        case Context::disc:
-            frame.field = fieldOf(kDiscKeys, name);
-            return true;
-        case Context::session:
-            frame.field = fieldOf(kSessionKeys, name);
-            return true;
-        case Context::lookup:
-            frame.field = fieldOf(kLookupKeys, name);
-            return true;
-        case Context::event:
-            frame.field = fieldOf(kEventKeys, name);
-            return true;
-        case Context::discs:
-        case Context::listened:
-        case Context::listenedDay:
-            key_ = std::move(name);
-            return true;
-        case Context::strings:
-        case Context::trackStarts:
-        case Context::sessions:
-        case Context::lookups:
-        case Context::log:
-        case Context::skip:
-            return true;
-        }
-        return true;
-    }
-
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
-
-private:
-    // Sessions read from the file get the file's id; no random one is drawn for them.
-    static ListenSession blankSession()
-    {
-        return ListenSession{Uuid{}, TimePoint{}, TimePoint{}, 0, 0, Outcome::listening, 0, std::nullopt};
-    }
-
-    bool skipping() const { return !stack_.empty() && stack_.back().context == Context::skip; }
-    bool unknownField() const
-    {
-        const Context c = stack_.back().context;
-        const bool record = c == Context::top || c == Context::disc || c == Context::session || c == Context::lookup ||
-                            c == Context::event;
-        return record && stack_.back().field == unknown;
-    }
-    bool push(Context context)
-    {
-        stack_.push_back({context});
-        return true;
-    }
-
-    bool integer(std::int64_t value)
-    {
-        if (skipping() || unknownField())
-            return true;
-        Frame &frame = stack_.back();
-        frame.seen |= frame.field >= 0 ? bit(frame.field) : 0;
-        switch (frame.context) {
-        case Context::trackStarts:
-            disc_.trackStarts.push_back(value);
-            return true;
-        case Context::listenedDay:
-            (*day_)[key_] = value;
-            return true;
-        case Context::disc:
-            switch (frame.field) {
-            case discTotalFrames:
-                disc_.totalFrames = value;
-                return true;
-            case discPosition:
-                disc_.position = value;
-                return true;
-            case discCompletions:
-                disc_.completions = value;
-                return true;
-            default:
-                return false;
-            }
-        case Context::session:
-            switch (frame.field) {
-            case sessionStartFrame:
-                session_.startFrame = value;
-                return true;
-            case sessionEndFrame:
-                session_.endFrame = value;
-                return true;
-            case sessionLookups:
-                session_.lookups = value;
-                return true;
-            default:
-                return false;
-            }
-        case Context::top:
-        case Context::discs:
-        case Context::strings:
-        case Context::sessions:
-        case Context::lookups:
-        case Context::lookup:
-        case Context::listened:
-        case Context::log:
-        case Context::event:
-        case Context::skip:
-            return false;
-        }
+// A list of records, each read by `read` into a copy of `blank`.
+template <class Record, class Read>
+bool readList(dom::element value, std::vector<Record> &out, Read &&read, const Record &blank = Record{})
+{
+    dom::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS)
         return false;
-    }
-
-    static bool date(const std::string &text, TimePoint &out)
-    {
-        const auto date = isoDateFromText(text);
-        if (date)
-            out = *date;
-        return date.has_value();
-    }
-
-    bool discText(int field, std::string &value)
-    {
-        switch (field) {
-        case discId:
-            disc_.id = std::move(value);
-            return true;
-        case discTitle:
-            disc_.title = std::move(value);
-            return true;
-        case discFirstSeen:
-            return date(value, disc_.firstSeen);
-        case discLastHeard:
-            return date(value, disc_.lastHeard.emplace());
-        case discGivenTitle:
-            disc_.givenTitle = std::move(value);
-            return true;
-        default:
+    out.clear();
+    out.reserve(array.size());
+    for (const dom::element item : array) {
+        out.push_back(blank);
+        if (!read(item, out.back()))
             return false;
-        }
     }
+    return true;
+}
 
-    bool sessionText(int field, std::string &value)
-    {
+bool readTexts(dom::element value, std::vector<std::string> &out) { return readList(value, out, readText); }
+
+// Track starts are frames from the disc's start, in track order: none negative, none before
+// the one ahead of it. Others would make every place on the disc meaningless.
+bool readTrackStarts(dom::element value, std::vector<std::int64_t> &out)
+{
+    dom::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS)
+        return false;
+    out.clear();
+    out.reserve(array.size());
+    std::int64_t previous = 0;
+    for (const dom::element item : array) {
+        std::int64_t start = 0;
+        if (!readInteger(item, start) || start < previous)
+            return false;
+        out.push_back(start);
+        previous = start;
+    }
+    return true;
+}
+
+bool readSession(dom::element value, ListenSession &session)
+{
+    return readRecord(value, kSessionKeys, kSessionRequired, kSessionNullable, [&](int field, dom::element v) {
         switch (field) {
         case sessionId: {
-            const auto id = Uuid::parse(value);
+            if (v.type() != element_type::STRING)
+                return false;
+            const auto id = Uuid::parse(v.get_string().value_unsafe());
             if (id)
-                session_.id = *id;
+                session.id = *id;
             return id.has_value();
         }
         case sessionStart:
-            return date(value, session_.start);
+            return readDate(v, session.start);
         case sessionEnd:
-            return date(value, session_.end);
+            return readDate(v, session.end);
+        case sessionStartFrame:
+            return readInteger(v, session.startFrame);
+        case sessionEndFrame:
+            return readInteger(v, session.endFrame);
         case sessionOutcome: {
-            const auto outcome = outcomeFromText(value);
+            if (v.type() != element_type::STRING)
+                return false;
+            const auto outcome = outcomeFromText(v.get_string().value_unsafe());
             if (outcome)
-                session_.outcome = *outcome;
+                session.outcome = *outcome;
             return outcome.has_value();
         }
+        case sessionLookups:
+            return readInteger(v, session.lookups);
         case sessionDevice:
-            session_.device = std::move(value);
-            return true;
-        default:
-            return false;
+            return readText(v, session.device.emplace());
         }
-    }
+        return false;
+    });
+}
 
-    bool lookupText(int field, std::string &value)
-    {
+bool readLookup(dom::element value, Lookup &lookup)
+{
+    return readRecord(value, kLookupKeys, kLookupRequired, kLookupNullable, [&](int field, dom::element v) {
         switch (field) {
         case lookupWord:
-            lookup_.word = std::move(value);
-            return true;
+            return readText(v, lookup.word);
         case lookupDate:
-            return date(value, lookup_.date);
+            return readDate(v, lookup.date);
         case lookupFrom:
-            lookup_.from = std::move(value);
+            return readText(v, lookup.from.emplace());
+        }
+        return false;
+    });
+}
+
+bool readDisc(dom::element value, DiscRecord &disc)
+{
+    return readRecord(value, kDiscKeys, kDiscRequired, kDiscNullable, [&](int field, dom::element v) {
+        switch (field) {
+        case discId:
+            return readText(v, disc.id);
+        case discTitle:
+            return readText(v, disc.title);
+        case discTrackTitles:
+            return readTexts(v, disc.trackTitles);
+        case discTrackStarts:
+            return readTrackStarts(v, disc.trackStarts);
+        case discTotalFrames:
+            return readInteger(v, disc.totalFrames);
+        case discFirstSeen:
+            return readDate(v, disc.firstSeen);
+        case discLastHeard:
+            return readDate(v, disc.lastHeard.emplace());
+        case discPosition:
+            return readInteger(v, disc.position);
+        case discCompletions:
+            return readInteger(v, disc.completions);
+        case discSessions: {
+            // Sessions read from the file get the file's id; no random one is drawn for them.
+            static const ListenSession blank{Uuid{}, {}, {}, 0, 0, Outcome::listening, 0, std::nullopt};
+            return readList(v, disc.sessions, readSession, blank);
+        }
+        case discLookups:
+            return readList(v, disc.lookups, readLookup);
+        case discGivenTitle:
+            return readText(v, disc.givenTitle.emplace());
+        case discGivenTracks:
+            return readTexts(v, disc.givenTracks.emplace());
+        case discNameDeclined:
+            if (v.type() != element_type::BOOL)
+                return false;
+            disc.nameDeclined = v.get_bool().value_unsafe();
             return true;
-        default:
+        }
+        return false;
+    });
+}
+
+bool readDiscs(dom::element value, Discs &discs)
+{
+    dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS)
+        return false;
+    for (const dom::key_value_pair member : object) {
+        DiscRecord disc;
+        if (!readDisc(member.value, disc))
             return false;
+        discs.insert_or_assign(std::string(member.key), std::move(disc));
+    }
+    return true;
+}
+
+// Day key -> disc id -> seconds. A day key must be a day the statistics can place, and one
+// disc is heard at most a whole day on one day.
+bool readListened(dom::element value, Listened &listened)
+{
+    dom::object days;
+    if (value.get_object().get(days) != simdjson::SUCCESS)
+        return false;
+    for (const dom::key_value_pair day : days) {
+        dom::object perDisc;
+        if (!dayFormat::isKey(day.key) || day.value.get_object().get(perDisc) != simdjson::SUCCESS)
+            return false;
+        auto &seconds = listened[std::string(day.key)];
+        for (const dom::key_value_pair disc : perDisc) {
+            std::int64_t heard = 0;
+            if (!readInteger(disc.value, heard) || heard < 0 || heard > kSecondsPerDay)
+                return false;
+            seconds[std::string(disc.key)] = heard;
         }
     }
+    return true;
+}
 
-    bool eventText(int field, std::string &value)
-    {
+bool readEvent(dom::element value, LookupEvent &event)
+{
+    return readRecord(value, kEventKeys, kEventRequired, kEventNullable, [&](int field, dom::element v) {
         switch (field) {
         case eventWord:
-            event_.word = std::move(value);
-            return true;
+            return readText(v, event.word);
         case eventDisc:
-            event_.disc = std::move(value);
-            return true;
+            return readText(v, event.disc);
         case eventDate:
-            return date(value, event_.date);
-        default:
-            return false;
+            return readDate(v, event.date);
         }
-    }
+        return false;
+    });
+}
 
-    std::vector<Frame> stack_;
-    std::string key_; // the current disc id, day key, or disc id inside a day
-    DiscRecord disc_;
-    ListenSession session_ = blankSession();
-    Lookup lookup_;
-    LookupEvent event_;
-    std::vector<std::string> *strings_ = nullptr;
-    std::map<std::string, std::int64_t> *day_ = nullptr;
-};
+bool readLog(dom::element value, LookupLog &log)
+{
+    dom::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS)
+        return false;
+    log.clear();
+    for (const dom::element item : array) {
+        LookupEvent event;
+        if (!readEvent(item, event))
+            return false;
+        log.push_back(std::move(event));
+    }
+    return true;
+}
+
+std::optional<LibraryStore> readStore(simdjson::simdjson_result<dom::element> parsed)
+{
+    dom::element root;
+    if (parsed.get(root) != simdjson::SUCCESS)
+        return std::nullopt;
+    LibraryStore store;
+    const bool read = readRecord(root, kTopKeys, kTopRequired, kTopNullable, [&](int field, dom::element v) {
+        switch (field) {
+        case topDiscs:
+            return readDiscs(v, store.discs);
+        case topListened:
+            return readListened(v, store.listened);
+        case topLookupLog:
+            return readLog(v, store.lookupLog);
+        }
+        return false;
+    });
+    if (!read)
+        return std::nullopt;
+    return store;
+}
+
+// A byte-order mark before the text is not part of it (an editor may put one there).
+std::size_t byteOrderMark(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
 
 } // namespace
 
 std::optional<LibraryStore> decodeLibrary(std::string_view bytes)
 {
-    Reader reader;
-    try {
-        if (!json::sax_parse(bytes, &reader))
-            return std::nullopt;
-    } catch (const json::exception &) {
+    bytes.remove_prefix(byteOrderMark(bytes));
+    dom::parser parser;
+    return readStore(parser.parse(bytes.data(), bytes.size()));
+}
+
+std::optional<LibraryStore> readLibraryFile(const std::filesystem::path &file)
+{
+    // Read straight into a buffer with the padding the parser needs, so the text is not
+    // copied once more.
+    simdjson::padded_string bytes;
+    if (simdjson::padded_string::load(file.string()).get(bytes) != simdjson::SUCCESS)
         return std::nullopt;
-    }
-    return std::move(reader.store);
+    const std::size_t mark = byteOrderMark(bytes);
+    dom::parser parser;
+    return readStore(parser.parse(simdjson::padded_string_view(bytes.data() + mark, bytes.size() - mark,
+                                                               bytes.size() - mark + simdjson::SIMDJSON_PADDING)));
 }
 
 } // namespace harkwell

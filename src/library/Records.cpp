@@ -1,6 +1,9 @@
 #include "library/Records.h"
 
+#include "common/Frames.h"
 #include "common/TextFormat.h"
+
+#include <limits>
 
 namespace harkwell {
 
@@ -30,14 +33,12 @@ std::optional<Outcome> outcomeFromText(std::string_view text)
 
 std::string DiscRecord::place(std::int64_t frame) const
 {
-    std::size_t index = 0;
-    for (std::size_t i = trackStarts.size(); i-- > 0;) {
-        if (trackStarts[i] <= frame) {
-            index = i;
-            break;
-        }
-    }
-    const std::int64_t offset = trackStarts.empty() ? frame : frame - trackStarts[index];
+    const std::size_t index = trackIndexAt(trackStarts, frame);
+    // clock() shows any offset below zero as zero; the difference itself may not fit 64 bits
+    // when a record holds starts out of order or below zero.
+    std::int64_t offset = frame;
+    if (!trackStarts.empty() && __builtin_sub_overflow(frame, trackStarts[index], &offset))
+        offset = frame < trackStarts[index] ? 0 : std::numeric_limits<std::int64_t>::max();
     return "track " + std::to_string(index + 1) + ", " + clock(offset);
 }
 

@@ -5,6 +5,8 @@
 // read them. Their file form is in LibraryFile.h.
 
 #include "common/Time.h"
+#include "library/CowList.h"
+#include "library/CowMap.h"
 #include "library/Uuid.h"
 
 #include <cstdint>
@@ -74,8 +76,11 @@ struct DiscRecord {
     bool operator==(const DiscRecord &) const = default;
 };
 
-using Discs = std::map<std::string, DiscRecord>;                             // by disc id
-using Listened = std::map<std::string, std::map<std::string, std::int64_t>>; // day key -> disc id -> seconds
-using LookupLog = std::vector<LookupEvent>;                                  // oldest first
+// The library's three collections. They read like std::map and std::vector; they are held
+// copy-on-write, so that a save can take a copy of the whole library on the main thread at the
+// cost of a few pointers (see CowMap.h, CowList.h).
+using Discs = CowMap<std::string, DiscRecord>;                             // by disc id
+using Listened = CowMap<std::string, std::map<std::string, std::int64_t>>; // day key -> disc id -> seconds
+using LookupLog = CowList<LookupEvent>;                                    // oldest first
 
 } // namespace harkwell

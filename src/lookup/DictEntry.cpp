@@ -1,12 +1,10 @@
 #include "lookup/DictEntry.h"
 
+#include "common/Overloaded.h"
+
 namespace harkwell {
 
 namespace {
-
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 bool blank(QChar c) { return c == ' ' || c == '\t'; }
 

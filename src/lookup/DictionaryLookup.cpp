@@ -43,33 +43,37 @@ DictEntry fromPlain(const PlainDefinition &plain)
 
 DictionaryLookup::DictionaryLookup(dictionary::DictionaryService &service) : service_(service) {}
 
-const std::vector<dictionary::Dictionary> &DictionaryLookup::active()
+const DictionaryLookup::Active &DictionaryLookup::active()
 {
-    if (!active_)
-        active_ = service_.activeDictionaries().value_or(std::vector<dictionary::Dictionary>{});
-    return *active_;
+    if (kept_)
+        return *kept_;
+    // A server that has not answered yet (one still loading its databases) must not leave its
+    // dictionaries out for the rest of the session. Settled before the question, the answer is
+    // the final one.
+    const bool settled = service_.dictionariesSettled();
+    Active now;
+    now.list = service_.activeDictionaries().value_or(std::vector<dictionary::Dictionary>{});
+    for (const dictionary::Dictionary &d : now.list) {
+        if (const auto name = service_.dictionaryName(d))
+            now.names.append(*name);
+    }
+    if (settled)
+        return kept_.emplace(std::move(now));
+    latest_ = std::move(now);
+    return latest_;
 }
 
-const QStringList &DictionaryLookup::names()
-{
-    if (!names_) {
-        names_.emplace();
-        for (const dictionary::Dictionary &d : active()) {
-            if (const auto name = service_.dictionaryName(d))
-                names_->append(*name);
-        }
-    }
-    return *names_;
-}
+const QStringList &DictionaryLookup::names() { return active().names; }
 
 std::optional<DictEntry> DictionaryLookup::define(const QString &word, const QString &name)
 {
     if (word.isEmpty())
         return std::nullopt;
     const dictionary::Dictionary *chosen = nullptr;
-    for (const dictionary::Dictionary &d : active()) {
-        if (service_.dictionaryName(d) == name) {
-            chosen = &d;
+    const Active &dictionaries = active();
+    for (std::size_t i = 0; i < dictionaries.list.size(); ++i) {
+        if (service_.dictionaryName(dictionaries.list[i]) == name) {
+            chosen = &dictionaries.list[i];
             break;
         }
     }
@@ -80,7 +84,7 @@ std::optional<DictEntry> DictionaryLookup::define(const QString &word, const QSt
     if (chosen) {
         searched.push_back(chosen);
     } else {
-        for (const dictionary::Dictionary &d : active())
+        for (const dictionary::Dictionary &d : dictionaries.list)
             searched.push_back(&d);
     }
     for (const dictionary::Dictionary *d : searched) {

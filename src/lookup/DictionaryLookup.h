@@ -22,12 +22,18 @@ public:
     const QStringList &names();
 
 private:
-    const std::vector<dictionary::Dictionary> &active();
+    // The active dictionaries and their display names.
+    struct Active {
+        std::vector<dictionary::Dictionary> list;
+        QStringList names;
+    };
+    // Asked of the service until its answer is final, then kept for the session.
+    const Active &active();
     std::optional<DictEntry> marked(const QString &text, const dictionary::Dictionary *dictionary);
 
     dictionary::DictionaryService &service_;
-    std::optional<std::vector<dictionary::Dictionary>> active_;
-    std::optional<QStringList> names_;
+    std::optional<Active> kept_; // the final answer
+    Active latest_;              // the latest answer while none is final
 };
 
 } // namespace harkwell

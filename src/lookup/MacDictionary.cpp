@@ -8,7 +8,8 @@ namespace harkwell::MacDictionary {
 
 namespace {
 
-// The session's lookup: the active dictionaries and their names are read once, on first use.
+// The session's lookup: the active dictionaries and their names are kept once every server has
+// answered.
 DictionaryLookup &lookup()
 {
     static DictionaryLookup instance(dictionary::systemService());
@@ -16,6 +17,8 @@ DictionaryLookup &lookup()
 }
 
 } // namespace
+
+void prepare() { dictionary::systemService().prepare(); }
 
 std::optional<DictEntry> define(const QString &word, const QString &name) { return lookup().define(word, name); }
 

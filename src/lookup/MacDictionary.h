@@ -9,6 +9,10 @@
 
 namespace harkwell::MacDictionary {
 
+// Starts the dictionary servers in the background, so that the first lookup finds them ready;
+// a lookup made before they are waits only for what is still missing.
+void prepare();
+
 // The entry for `word` from the dictionary named `name` ("" for all). Blocks for at most the
 // service's short time limits.
 std::optional<DictEntry> define(const QString &word, const QString &name);

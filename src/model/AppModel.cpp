@@ -69,7 +69,13 @@ AppModel::AppModel(AppModelParts parts, QObject *parent) : QObject(parent), part
     keyMonitor_ = new KeyMonitor([this](KeyAction action) { keyAction(action); }, this);
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel()
+{
+    // What the model started ends before the parts it uses go.
+    ejecting_.thread.request_stop();
+    if (ejecting_.thread.joinable())
+        ejecting_.thread.join();
+}
 
 void AppModel::start()
 {
@@ -191,16 +197,7 @@ const DiscRecord *AppModel::record() const
     return it == parts_.library->discs().end() ? nullptr : &it->second;
 }
 
-std::size_t AppModel::trackIndex() const
-{
-    if (!disc_.volume)
-        return 0;
-    for (std::size_t i = disc_.volume->tracks.size(); i-- > 0;) {
-        if (disc_.volume->tracks[i].byteStart / kBytesPerFrame <= transport_.frame)
-            return i;
-    }
-    return 0;
-}
+std::size_t AppModel::trackIndex() const { return disc_.volume ? disc_.volume->trackIndexAt(transport_.frame) : 0; }
 
 const TrackInfo *AppModel::track() const
 {

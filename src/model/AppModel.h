@@ -21,10 +21,12 @@
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace harkwell {
 
@@ -276,7 +278,7 @@ private:
     void nameFound(const std::string &discId, const std::optional<FoundName> &found);
 
     // AppModelEject.cpp
-    void ejectFailed(const std::shared_ptr<DiscAudio> &cache);
+    void ejectFailed(const std::weak_ptr<DiscAudio> &cache);
 
     // AppModelKeys.cpp
     void claimMediaKeys();
@@ -377,6 +379,15 @@ private:
         std::int64_t heardFrames = 0; // not yet credited to the library
     };
     Listening listening_;
+
+    // The eject attempts run on a thread of their own (AppModelEject.cpp): the destructor stops
+    // and joins it, so no attempt outlives the parts it calls. `running` is cleared by that
+    // thread as it ends; the main thread reads it and sets it.
+    struct Ejecting {
+        std::jthread thread;
+        std::atomic<bool> running{false};
+    };
+    Ejecting ejecting_;
 };
 
 } // namespace harkwell

@@ -90,7 +90,7 @@ void AppModel::unload(Outcome outcome)
     parts_.player->unload();
     parts_.follower->stop();
     if (disc_.audio)
-        disc_.audio->stopped.store(true);
+        disc_.audio->stopReading();
     closeSession(outcome);
     // What was heard of this disc is credited to it now; the part of a second left over is
     // dropped rather than counted for the next disc.

@@ -3,6 +3,7 @@
 
 #include "model/AppModel.h"
 
+#include "common/Overloaded.h"
 #include "common/Trace.h"
 #include "disc/DiscAudio.h"
 #include "model/Playback.h"
@@ -13,10 +14,6 @@ namespace harkwell {
 namespace {
 
 constexpr const char *kAwakeReason = "Playing the disc on a phone";
-
-template <class... F> struct Overloaded : F... {
-    using F::operator()...;
-};
 
 } // namespace
 

@@ -24,7 +24,7 @@ void AppModel::updateNowPlaying()
     if (disc_.volume) {
         input.discTitle = disc_.volume->title;
         if (const TrackInfo *t = track())
-            input.track = PlayingTrack{t->number, t->title, t->byteStart, t->byteCount};
+            input.track = PlayingTrack{t->number, t->title, t->startFrame(), t->frameCount()};
     }
     const NowPlayingState shown = nowPlayingOf(input);
     parts_.media->publish(shown.info, shown.state);
@@ -38,7 +38,7 @@ void AppModel::claimMediaKeys()
     handlers.command = [this](MediaCommand command) { mediaCommand(command); };
     handlers.elapsedSeconds = [this] {
         const TrackInfo *t = track();
-        const std::int64_t start = t ? t->byteStart / kBytesPerFrame : 0;
+        const std::int64_t start = t ? t->startFrame() : 0;
         return static_cast<double>(liveFrame() - start) / static_cast<double>(kFramesPerSecond);
     };
     parts_.media->claim(std::move(handlers));

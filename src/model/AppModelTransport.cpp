@@ -33,8 +33,7 @@ void AppModel::seek(std::int64_t target, bool keepSentence)
     if (!keepSentence)
         startFollowing(at);
     if (const TrackInfo *current = track())
-        parts_.media->seeked(static_cast<double>(at - current->byteStart / kBytesPerFrame) /
-                             static_cast<double>(kFramesPerSecond));
+        parts_.media->seeked(static_cast<double>(at - current->startFrame()) / static_cast<double>(kFramesPerSecond));
 }
 
 void AppModel::backSentence()
@@ -51,16 +50,14 @@ void AppModel::seekTrack(std::ptrdiff_t index)
 {
     if (!disc_.volume || index < 0 || static_cast<std::size_t>(index) >= disc_.volume->tracks.size())
         return;
-    seek(disc_.volume->tracks[static_cast<std::size_t>(index)].byteStart / kBytesPerFrame, false);
+    seek(disc_.volume->tracks[static_cast<std::size_t>(index)].startFrame(), false);
 }
 
 void AppModel::trackStart()
 {
     if (!disc_.volume)
         return;
-    std::vector<std::int64_t> starts;
-    for (const TrackInfo &t : disc_.volume->tracks)
-        starts.push_back(t.byteStart / kBytesPerFrame);
+    const std::vector<std::int64_t> starts = disc_.volume->trackStarts();
     seek(starts[trackStartIndex(starts, transport_.frame)], false);
 }
 

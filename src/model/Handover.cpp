@@ -1,12 +1,10 @@
 #include "model/Handover.h"
 
+#include "common/Overloaded.h"
+
 namespace harkwell {
 
 namespace {
-
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 using H = Handover;
 

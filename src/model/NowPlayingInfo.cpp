@@ -15,8 +15,8 @@ NowPlayingState nowPlayingOf(const NowPlayingInput &input)
     if (input.track) {
         info.title = input.track->title;
         info.trackNumber = input.track->number;
-        info.durationSeconds = static_cast<double>(input.track->byteCount / kBytesPerFrame) / rate;
-        info.elapsedSeconds = static_cast<double>(input.frame - input.track->byteStart / kBytesPerFrame) / rate;
+        info.durationSeconds = static_cast<double>(input.track->frameCount) / rate;
+        info.elapsedSeconds = static_cast<double>(input.frame - input.track->startFrame) / rate;
     } else {
         info.title = input.discTitle;
         info.elapsedSeconds = static_cast<double>(input.frame) / rate;

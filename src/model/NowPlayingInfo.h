@@ -13,8 +13,8 @@ namespace harkwell {
 struct PlayingTrack {
     int number = 0;
     std::string title;
-    std::int64_t byteStart = 0;
-    std::int64_t byteCount = 0;
+    std::int64_t startFrame = 0;
+    std::int64_t frameCount = 0;
 };
 
 struct NowPlayingInput {

@@ -30,15 +30,6 @@ HeardCredit creditOf(std::int64_t heardFrames)
     return {heardFrames / kFramesPerSecond, heardFrames % kFramesPerSecond};
 }
 
-std::size_t trackIndexAt(std::span<const std::int64_t> trackStartFrames, std::int64_t frame)
-{
-    for (std::size_t i = trackStartFrames.size(); i-- > 0;) {
-        if (trackStartFrames[i] <= frame)
-            return i;
-    }
-    return 0;
-}
-
 SeekTarget backSentenceTarget(std::int64_t frame, std::optional<std::int64_t> currentStart,
                               std::optional<std::int64_t> previousStart)
 {

@@ -46,9 +46,6 @@ struct HeardCredit {
 };
 HeardCredit creditOf(std::int64_t heardFrames);
 
-// The index of the track under `frame`, given each track's first frame in order; 0 when none.
-std::size_t trackIndexAt(std::span<const std::int64_t> trackStartFrames, std::int64_t frame);
-
 // A seek the transport asks for.
 struct SeekTarget {
     std::int64_t frame = 0;

@@ -116,7 +116,7 @@ void Transcription::runAnalyzer(std::shared_ptr<const CacheReader> audio, std::i
         onStatus(kNotAvailableText);
         return;
     }
-    std::unique_ptr<speech::SpeechDecoder> decoder = speech::openDecoder(*folder, control.decoder);
+    std::unique_ptr<speech::SpeechDecoder> decoder = control.decoderFor(*folder);
     if (!decoder) {
         onStatus(kCouldNotStartText);
         return;
@@ -135,6 +135,12 @@ void Transcription::runAnalyzer(std::shared_ptr<const CacheReader> audio, std::i
     });
     if (end == FeedEnd::sleepCancelled)
         trace("speech: session ended with cancelled");
+    // Only the decoder closes the loop: the listener is told why the sentences stop coming.
+    if (end == FeedEnd::closed) {
+        trace("speech: results ended with decoder failure");
+        if (!control.stop.stop_requested())
+            onStatus(std::string(kDecoderStoppedText));
+    }
     trace("speech: session from " + second + " s closed");
 }
 

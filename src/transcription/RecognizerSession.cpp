@@ -30,9 +30,12 @@ void Transcription::runRecognizer(std::shared_ptr<const CacheReader> audio, std:
         onStatus(kNotAvailableText);
         return;
     }
-    std::unique_ptr<speech::SpeechDecoder> decoder = speech::openDecoder(*folder, control.decoder);
-    if (!decoder)
+    // A model that does not open is no recogniser for the language.
+    std::unique_ptr<speech::SpeechDecoder> decoder = control.decoderFor(*folder);
+    if (!decoder) {
+        onStatus(kNotAvailableText);
         return;
+    }
     onStatus(std::nullopt);
 
     speech::Punctuator punctuator;

@@ -3,8 +3,6 @@
 // The feeding loop's pause between passes, behind an interface so that tests can drive the
 // loop without waiting.
 
-#include <condition_variable>
-#include <mutex>
 #include <stop_token>
 
 namespace harkwell {
@@ -20,10 +18,6 @@ public:
 class ClockSleeper final : public Sleeper {
 public:
     bool sleep(std::stop_token stop) override;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable_any wake_;
 };
 
 } // namespace harkwell

@@ -43,6 +43,14 @@ struct SessionControl {
     Sleeper &sleeper;
     std::filesystem::path modelRoot = speech::kSystemModelRoot;
     speech::DecoderSettings decoder = {};
+    // Opens the decoder over a model folder (nullptr when it cannot); empty: the installed
+    // engine with `decoder`.
+    std::function<std::unique_ptr<speech::SpeechDecoder>(const std::filesystem::path &)> openDecoder = {};
+
+    std::unique_ptr<speech::SpeechDecoder> decoderFor(const std::filesystem::path &modelFolder) const
+    {
+        return openDecoder ? openDecoder(modelFolder) : speech::openDecoder(modelFolder, decoder);
+    }
 };
 
 struct Transcription {
@@ -83,5 +91,7 @@ struct Transcription {
 // The status texts.
 inline constexpr const char *kNotAvailableText = "Sentence display is not available for this language on this Mac.";
 inline constexpr const char *kCouldNotStartText = "Sentence display could not start.";
+// The streaming session's decoder gave up while running.
+inline constexpr const char *kDecoderStoppedText = "Sentence display stopped: The speech decoder failed.";
 
 } // namespace harkwell

@@ -82,5 +82,22 @@ TEST_F(OlderInstances, OwnProcessAndOtherUsersAreLeftOut)
     EXPECT_TRUE(sameProgramProcesses("/proc", program, ::getuid() + 1, ::getpid()).empty());
 }
 
+// A rebuild replaces the executable's file under a running copy: the kernel then names the old
+// file "<path> (deleted)". That copy is still this program; a replaced program elsewhere is not.
+TEST_F(OlderInstances, CopiesOfAReplacedExecutableAreFound)
+{
+    const std::filesystem::path elsewhere = program.parent_path() / "other";
+    std::filesystem::copy_file("/bin/sleep", elsewhere);
+    Child copy({program.string(), "60"});
+    Child stranger({elsewhere.string(), "60"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found() == std::vector<pid_t>{copy.pid()}; }, 10'000));
+
+    for (const auto &path : {program, elsewhere}) {
+        std::filesystem::remove(path);
+        std::filesystem::copy_file("/bin/sleep", path);
+    }
+    EXPECT_EQ(found(), std::vector<pid_t>{copy.pid()});
+}
+
 } // namespace
 } // namespace harkwell

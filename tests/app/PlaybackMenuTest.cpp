@@ -1,5 +1,4 @@
 #include "app/PlaybackMenu.h"
-#include "app/WindowTitle.h"
 #include "model/ModelFakes.h"
 
 #include <QAction>
@@ -74,26 +73,6 @@ TEST_F(Menu, StepsBackAndEjectsFromTheKeyboard)
     QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.ejectAttempts.load() > 0; }, 10'000));
     EXPECT_EQ(rig.ejectedUrl, rig.model->volume()->url.string());
-}
-
-TEST(WindowTitle, NameAndStatus)
-{
-    EXPECT_EQ(windowTitle(""), "Harkwell");
-    EXPECT_EQ(windowTitle("The sound output stopped."), "Harkwell \u2014 The sound output stopped.");
-}
-
-TEST(WindowTitle, ANoticeWinsOverTheStateLine)
-{
-    ModelRig rig;
-    QMainWindow window;
-    showStatusInTitle(window, *rig.model);
-    rig.insert(testDisc(3, 60, "Lectures"));
-    const QString line = QString::fromStdString(windowTitle(rig.model->stateLine()));
-    EXPECT_EQ(window.windowTitle(), line);
-    rig.model->setNotice(std::string("Not enough room to hold this disc."));
-    EXPECT_EQ(window.windowTitle(), "Harkwell \u2014 Not enough room to hold this disc.");
-    rig.model->setNotice(std::nullopt);
-    EXPECT_EQ(window.windowTitle(), line);
 }
 
 } // namespace

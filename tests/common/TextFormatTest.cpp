@@ -69,11 +69,15 @@ TEST_F(Friendly, TodayAndYesterdayCarryTheShortTime)
     EXPECT_EQ(friendly(berlin(15, 0, 0), now), "Yesterday, 12:00\u202fAM");
 }
 
-TEST_F(Friendly, OlderDatesShowWeekdayMonthAndDay)
+TEST_F(Friendly, OtherDaysShowWeekdayMonthAndDay)
 {
     const TimePoint now = berlin(17, 12, 0);
     EXPECT_EQ(friendly(berlin(15, 21, 0), now), "Monday, Dec 15");
     EXPECT_EQ(friendly(berlin(14, 23, 59), now), "Sunday, Dec 14");
+    // Later today is today; from tomorrow on (a clock set back, another machine's date) it is not.
+    EXPECT_EQ(friendly(berlin(17, 23, 59), now), "Today, 11:59\u202fPM");
+    EXPECT_EQ(friendly(berlin(18, 0, 0), now), "Thursday, Dec 18");
+    EXPECT_EQ(friendly(berlin(24, 9, 0), now), "Wednesday, Dec 24");
 }
 
 } // namespace

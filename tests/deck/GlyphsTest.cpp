@@ -9,8 +9,9 @@ namespace {
 
 TEST(Glyphs, EveryKeySymbolHasItsOwnGlyphWithinTheEmBox)
 {
-    const char *names[] = {"backward.end.fill", "backward.fill",        "stop.fill",
-                           "play.fill",         "arrow.uturn.backward", "eject.fill"};
+    const char *names[] = {"backward.end.fill",    "backward.fill", "stop.fill",   "play.fill",
+                           "arrow.uturn.backward", "eject.fill",    "pause.fill",  "iphone",
+                           "chart.bar.fill",       "text.quote",    "opticaldisc", "gobackward.15"};
     std::set<std::pair<double, double>> shapes;
     for (const char *name : names) {
         const QPainterPath path = glyphPath(name);

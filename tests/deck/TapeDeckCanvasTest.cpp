@@ -1,5 +1,7 @@
 #include "deck/TapeDeckCanvas.h"
 
+#include "deck/DeckParts.h"
+
 #include <gtest/gtest.h>
 
 namespace harkwell {
@@ -89,6 +91,24 @@ TEST(TapeDeckPicture, PacksAppearAtTheirRadius)
     // The right reel mirrors it.
     EXPECT_LT(at(draw(start), 188, 26).alpha(), 140);
     EXPECT_EQ(at(draw(end), 188, 26).alpha(), 255);
+}
+
+TEST(TapeDeckPicture, WindingsStopInsideThePack)
+{
+    std::size_t fewer = 0;
+    for (const double pack : {24.5, 26.0, 30.0, 43.08, 55.5, 56.0}) {
+        SCOPED_TRACE(pack);
+        const std::vector<deck::Ring> rings = deck::windingRings(pack);
+        for (const deck::Ring &ring : rings) {
+            const bool fine = ring.width == 0.55;
+            // A coarse band ends a unit short of the edge; a fine winding just inside it.
+            EXPECT_LT(ring.radius, fine ? pack : pack - 1) << ring.radius << " " << ring.width;
+        }
+        EXPECT_GE(rings.size(), fewer);
+        fewer = rings.size();
+    }
+    EXPECT_TRUE(deck::windingRings(24.4).empty());
+    EXPECT_EQ(deck::windingRings(25).size(), 1u); // the first fine winding alone
 }
 
 TEST(TapeDeckPicture, PeakLampLightsOnlyAboveTheMark)

@@ -1,6 +1,7 @@
 #include "disc/DiscAudio.h"
 
 #include "common/Frames.h"
+#include "common/StopWait.h"
 #include "platform/cdda/ByteReader.h"
 #include "support/TempHome.h"
 
@@ -112,6 +113,12 @@ DiscVolume volumeOf(const std::filesystem::path &url, std::vector<std::pair<std:
     return volume;
 }
 
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class CacheTest : public ::testing::Test {
 protected:
     std::filesystem::path root_ = test::tempHome() / ("cache-" + std::to_string(counter_++));
@@ -161,11 +168,18 @@ protected:
         auto audio = DiscAudio::create(volumeOf(volumeDir_, {{6 * kChunkBytes, true}}), 0, environment());
         if (!audio || !waitUntil([&] { return holding(); }))
             return nullptr;
-        audio->stopped.store(true);
+        audio->stopReading();
         return audio;
     }
 
     static bool filled(const DiscAudio &audio) { return audio.filledCount.load() == audio.chunkCount(); }
+
+    // A cache ends on a thread of its own once let go: this waits until every cache of the test
+    // has ended (each holds the source through its environment and its open readers).
+    bool cachesEnded()
+    {
+        return waitUntil([&] { return source_.use_count() == 1; });
+    }
 };
 
 TEST(CacheRanges, MarksDecideWhatIsFilledAndHowFarAhead)
@@ -305,7 +319,7 @@ TEST_F(CacheTest, ARestartWhileTheStoppedReaderEndsKeepsFilling)
     audio->startReading(); // as after an eject that failed: the reading must go on
     source_->release();
     ASSERT_TRUE(waitUntil([&] { return filled(*audio) && !audio->isReading(); }));
-    EXPECT_FALSE(audio->stopped.load());
+    EXPECT_FALSE(audio->stopRequested());
 }
 
 TEST_F(CacheTest, StoppedMeansStopped)
@@ -316,6 +330,33 @@ TEST_F(CacheTest, StoppedMeansStopped)
     ASSERT_TRUE(waitUntil([&] { return !audio->isReading(); }));
     EXPECT_EQ(audio->filledCount.load(), 3);
     EXPECT_EQ(source_->active, 0);
+}
+
+// The last user may be the window's thread: letting go of the cache must not wait for a reader
+// inside a slow drive read. The reader stops after that read and saves its map all the same.
+TEST_F(CacheTest, LettingGoNeverWaitsForTheReader)
+{
+    source_->holdChunk = 2;
+    const auto volume = volumeOf(volumeDir_, {{6 * kChunkBytes, true}});
+    auto audio = DiscAudio::create(volume, 0, environment());
+    ASSERT_TRUE(audio && waitUntil([&] { return holding(); }));
+
+    // Were letting go to wait for the reader, only this would end its read.
+    std::atomic<bool> forced{false};
+    std::jthread watchdog([&](std::stop_token stop) {
+        if (!waitUnlessStopped(stop, 20s))
+            return;
+        forced = true;
+        source_->release();
+    });
+    audio.reset();
+    watchdog.request_stop();
+    watchdog.join();
+    EXPECT_FALSE(forced.load()) << "letting go waited for the drive";
+
+    source_->release();
+    ASSERT_TRUE(cachesEnded());
+    EXPECT_EQ(fileBytes(cacheDir_ / (volume.id + ".map")), (std::vector<std::uint8_t>{1, 1, 1, 0, 0, 0}));
 }
 
 TEST_F(CacheTest, OneReaderPerSourceAcrossCaches)
@@ -330,12 +371,6 @@ TEST_F(CacheTest, OneReaderPerSourceAcrossCaches)
     EXPECT_EQ(source_->mostActive, 1);
 }
 
-std::vector<std::uint8_t> fileBytes(const std::filesystem::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(CacheTest, MarksAndSamplesSurviveAReload)
 {
     const auto volume = volumeOf(volumeDir_, {{5 * kChunkBytes + 8, false}});
@@ -345,6 +380,7 @@ TEST_F(CacheTest, MarksAndSamplesSurviveAReload)
         ASSERT_TRUE(waitUntil([&] { return audio->filledCount.load() == 3 && audio->trouble.load(); }));
         EXPECT_EQ(audio->mapFile(), cacheDir_ / (volume.id + ".map"));
     } // the reader saves the map when it ends
+    ASSERT_TRUE(cachesEnded());
 
     struct stat status {};
     ASSERT_EQ(::stat((cacheDir_ / (volume.id + ".pcm")).c_str(), &status), 0);
@@ -382,6 +418,7 @@ TEST_F(CacheTest, ASampleFileOfTheWrongSizeStartsAgain)
         const auto audio = DiscAudio::create(volume, 0, environment());
         ASSERT_TRUE(waitUntil([&] { return filled(*audio) && !audio->isReading(); }));
     }
+    ASSERT_TRUE(cachesEnded());
     std::filesystem::resize_file(cacheDir_ / (volume.id + ".pcm"), 1000);
     source_->holdChunk = 0;
     const auto audio = DiscAudio::create(volume, 0, environment());

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace harkwell {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using test::runTool;
 using test::sinkPercents;
 using test::waitFor;
+using namespace std::chrono_literals;
 
 // One test, because switching the server's default sink would disturb a second one running
 // beside it.
@@ -67,6 +69,37 @@ TEST(SystemVolumeLive, AFrozenServerGivesNoLevelInsteadOfHanging)
     EXPECT_EQ(volume.level(), std::nullopt);
     volume.set(0.2); // returns without an answer, too
     server.thaw();
+    unsetenv("PULSE_SERVER");
+}
+
+// The sound server restarts (an update, a change of devices): the volume reads again from the new
+// server, the watcher hears of the new server's volume and follows it from then on.
+TEST(SystemVolumeLive, ReadsAndFollowsTheVolumeAgainAfterTheServerRestarts)
+{
+    const QString folder = QString::fromStdString((harkwell::test::tempHome() / "restarting").string());
+    std::optional<test::PrivateSoundServer> server(std::in_place, folder);
+    ASSERT_TRUE(server->running());
+    setenv("PULSE_SERVER", server->address().toUtf8().constData(), 1);
+    runTool("pactl", {"set-sink-volume", "harkwell_private", "70%"});
+    SystemVolume volume(audio::makePulseVolume());
+    std::vector<double> seen;
+    volume.watch([&] {
+        if (const auto level = volume.level())
+            seen.push_back(*level);
+    });
+    ASSERT_TRUE(volume.level().has_value());
+    EXPECT_NEAR(*volume.level(), 0.7, 0.001);
+
+    server.reset(); // killed, as a crash would
+    server.emplace(folder);
+    ASSERT_TRUE(server->running());
+    // The new server starts at full volume.
+    EXPECT_TRUE(waitFor([&] { return volume.level() == 1.0; }, 20s)) << "the volume reads again";
+    EXPECT_TRUE(waitFor([&] { return !seen.empty() && seen.back() == 1.0; }, 20s)) << "the watcher hears of it";
+
+    runTool("pactl", {"set-sink-volume", "harkwell_private", "30%"});
+    EXPECT_TRUE(waitFor([&] { return !seen.empty() && std::abs(seen.back() - 0.3) < 0.001; }, 20s))
+        << "and follows the new server";
     unsetenv("PULSE_SERVER");
 }
 

@@ -1,5 +1,7 @@
 #include "library/LibraryFile.h"
 
+#include "library/AtomicFile.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -221,6 +223,69 @@ TEST(LibraryFile, RejectsTheWholeFileForOneBadValue)
         EXPECT_EQ(decodeEdited(c.edit), std::nullopt) << c.name;
     EXPECT_EQ(decodeLibrary("{\"discs\": {}, \"listened\": {}"), std::nullopt) << "cut short";
     EXPECT_EQ(decodeLibrary(""), std::nullopt);
+}
+
+// Values that the records or the statistics cannot hold fail the file like any other bad value,
+// right past the edges of their ranges; the edges themselves read and are written back as read.
+TEST(LibraryFile, ValuesOutsideTheirRangesFailTheFile)
+{
+    const auto day = [](json &d) -> json & { return d["listened"]["2025-03-14"]; };
+    const struct {
+        const char *name;
+        std::function<void(json &)> edit;
+        bool reads;
+    } cases[] = {
+        {"first whole year", [](json &d) { theDisc(d)["firstSeen"] = "1678-01-01T00:00:00Z"; }, true},
+        {"last whole year", [](json &d) { theSession(d)["end"] = "2261-12-31T23:59:59Z"; }, true},
+        {"year before", [](json &d) { theDisc(d)["firstSeen"] = "1677-12-31T23:59:59Z"; }, false},
+        {"year after", [](json &d) { d["lookupLog"][0]["date"] = "2262-01-01T00:00:00Z"; }, false},
+        {"no seconds", [&](json &d) { day(d)["00112233445566778899"] = 0; }, true},
+        {"a whole day", [&](json &d) { day(d)["00112233445566778899"] = 86'400; }, true},
+        {"more than a day", [&](json &d) { day(d)["00112233445566778899"] = 86'401; }, false},
+        {"seconds below zero", [&](json &d) { day(d)["00112233445566778899"] = -1; }, false},
+        {"last day key", [](json &d) { d["listened"]["2261-12-31"] = json::object(); }, true},
+        {"day key after", [](json &d) { d["listened"]["2262-01-01"] = json::object(); }, false},
+        {"day key not a day", [](json &d) { d["listened"]["2025-02-30"] = json::object(); }, false},
+        {"day key not in form", [](json &d) { d["listened"]["2025-3-14"] = json::object(); }, false},
+        {"tracks starting together",
+         [](json &d) {
+             theDisc(d)["trackStarts"] = {0, 0, 100};
+         },
+         true},
+        {"start below zero",
+         [](json &d) {
+             theDisc(d)["trackStarts"] = {-1, 100};
+         },
+         false},
+        {"starts out of order",
+         [](json &d) {
+             theDisc(d)["trackStarts"] = {0, 100, 99};
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        json document = json::parse(encode(fullStore()));
+        c.edit(document);
+        const std::string text = document.dump(2) + "\n";
+        const auto store = decodeLibrary(text);
+        EXPECT_EQ(store.has_value(), c.reads) << c.name;
+        if (store) {
+            EXPECT_EQ(encode(*store), text) << c.name;
+        }
+    }
+}
+
+// Inputs that once crashed the reader, overflowed the statistics or the track places, or were
+// written back changed; each fails the whole file now.
+TEST(LibraryFile, RejectsTheFilesThatOnceMisled)
+{
+    const std::filesystem::path folder = HARKWELL_SOURCE_DIR "/tests/fixtures/library/rejected";
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        std::string bytes;
+        ASSERT_TRUE(readWholeFile(entry.path(), bytes));
+        EXPECT_EQ(decodeLibrary(bytes), std::nullopt) << entry.path().filename();
+    }
 }
 
 TEST(LibraryFile, DatesAreWholeSecondsInUtc)

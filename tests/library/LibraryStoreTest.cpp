@@ -1,6 +1,7 @@
 #include "library/Library.h"
 
 #include "disc/Disc.h"
+#include "fixtures/LibraryFixtures.h"
 #include "library/AtomicFile.h"
 #include "library/LibraryFile.h"
 #include "support/TempHome.h"
@@ -134,6 +135,81 @@ TEST_F(LibraryStoreTest, AnUndecodableFileIsKeptAsideBeforeTheFirstSave)
     again.save();
     again.waitForSaves();
     EXPECT_EQ(setAside().size(), 2u);
+}
+
+// Files that once crashed the start (a bare JSON value) or misled it are kept aside like any
+// undecodable file.
+TEST_F(LibraryStoreTest, EveryFileThatOnceMisledIsKeptAside)
+{
+    const fs::path folder = HARKWELL_SOURCE_DIR "/tests/fixtures/library/rejected";
+    for (const auto &entry : fs::directory_iterator(folder)) {
+        for (const auto &kept : setAside())
+            fs::remove(kept);
+        const std::string bad = read(entry.path());
+        write(bad);
+        Library library(file_);
+        EXPECT_TRUE(library.discs().empty() && library.listened().empty()) << entry.path().filename();
+        library.save();
+        library.waitForSaves();
+        const auto kept = setAside();
+        ASSERT_EQ(kept.size(), 1u) << entry.path().filename();
+        EXPECT_EQ(read(kept[0]), bad) << entry.path().filename();
+    }
+}
+
+// A save cut short leaves its temporary file; the next start removes it, and nothing else.
+TEST_F(LibraryStoreTest, LeftoversOfSavesCutShortAreRemovedAtStart)
+{
+    write(encodeLibrary({{"a", disc("a")}}, {}, {}));
+    const std::vector<std::string> leftovers{"library.json.tmp-123456789", "library.json.tmp-7"};
+    const std::vector<std::string> others{"library.json.tmp-", "library.json.tmp-12x", "other.json.tmp-5",
+                                          "library.unreadable-20250101-000000.json"};
+    for (const auto &name : leftovers)
+        std::ofstream(folder_ / name) << "{\"discs\": {";
+    for (const auto &name : others)
+        std::ofstream(folder_ / name) << "x";
+    fs::create_directory(folder_ / "library.json.tmp-99");
+
+    Library library(file_);
+    EXPECT_EQ(library.discs().size(), 1u);
+    for (const auto &name : leftovers)
+        EXPECT_FALSE(fs::exists(folder_ / name)) << name;
+    for (const auto &name : others)
+        EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+    EXPECT_TRUE(fs::is_directory(folder_ / "library.json.tmp-99"));
+}
+
+// The save copies the library at once; the text is made on the writer's thread while the main
+// thread goes on changing every part of it. The file holds the library as it was at the save,
+// in the very bytes the writer gives for it.
+TEST_F(LibraryStoreTest, ASaveWritesTheLibraryAsItWasWhenSaved)
+{
+    const LibraryStore years = fixtures::tenYearsOfListening();
+    const std::string text = encodeLibrary(years.discs, years.listened, years.lookupLog);
+    write(text);
+    Library library(file_);
+    ASSERT_EQ(library.discs(), years.discs);
+
+    library.save();
+    const std::string someDisc = library.discs().begin()->first;
+    library.editDiscs([&](Discs &discs) {
+        discs.at(someDisc).position = 1;
+        discs.at(someDisc).sessions.clear();
+        discs["new"] = disc("new");
+        discs.erase(std::prev(discs.end())->first);
+    });
+    library.addListening(60, someDisc, at("2025-12-31T12:00:00Z"));
+    library.editLookupLog([&](LookupLog &log) {
+        log.back().word = "changed";
+        log.push_back({"word", someDisc, at("2025-12-31T12:00:00Z")});
+    });
+    library.waitForSaves();
+    EXPECT_TRUE(read(file_) == text) << "the file holds the library at the time of the save";
+
+    library.save();
+    library.waitForSaves();
+    EXPECT_TRUE(read(file_) == encodeLibrary(library.discs(), library.listened(), library.lookupLog()));
+    EXPECT_EQ(decodeLibrary(read(file_))->discs.at(someDisc).position, 1);
 }
 
 TEST_F(LibraryStoreTest, AFailedWriteLeavesThePreviousFileWhole)
@@ -313,6 +389,12 @@ TEST_F(LibraryDays, SecondsAreFiledUnderTheLocalDay)
     library.addListening(3, "b", at("2025-01-14T12:00:00Z"));
     const Listened expected{{"2025-01-14", {{"a", 17}, {"b", 3}}}, {"2025-01-15", {{"a", 5}}}};
     EXPECT_EQ(library.listened(), expected);
+
+    // One disc is never heard longer than a day on one day, however often its seconds are
+    // filed there (a clock set back files two days under one).
+    library.addListening(86'000, "a", at("2025-01-15T12:00:00Z"));
+    library.addListening(86'000, "a", at("2025-01-15T12:00:00Z"));
+    EXPECT_EQ(library.listened().at("2025-01-15").at("a"), 86'400);
 }
 
 TEST_F(LibraryDays, DaysWithAClockChangeCountOnce)

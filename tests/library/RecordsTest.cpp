@@ -1,6 +1,10 @@
 #include "library/Records.h"
 
+#include "common/TextFormat.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace harkwell {
 namespace {
@@ -18,6 +22,28 @@ TEST(DiscRecordPlace, NamesTheTrackAndTheTimeInIt)
 
     const DiscRecord empty;
     EXPECT_EQ(empty.place(44'100 * 61), "track 1, 1:01");
+}
+
+// Records made in memory may hold anything; the differences must not overflow.
+TEST(DiscRecordPlace, FarFramesAndStartsOutOfOrderGiveAPlace)
+{
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    constexpr auto least = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        std::vector<std::int64_t> starts;
+        std::int64_t frame;
+        std::string text;
+    } cases[] = {
+        {{5}, least, "track 1, 0:00"},
+        {{-5}, most, "track 1, " + clock(most)},
+        {{0, 250, 100}, least, "track 1, 0:00"},
+        {{least, 100}, 99, "track 1, " + clock(most)},
+    };
+    for (const auto &c : cases) {
+        DiscRecord disc;
+        disc.trackStarts = c.starts;
+        EXPECT_EQ(disc.place(c.frame), c.text) << c.frame;
+    }
 }
 
 TEST(SessionId, TextRoundTripAndRandomness)

@@ -142,5 +142,23 @@ TEST_F(Lookup, NamesLeaveOutNamelessDictionariesAndAreReadOnce)
     EXPECT_EQ(service.calls, calls);
 }
 
+// A server still loading its databases has not answered the first call: its dictionaries are
+// asked for again on later calls, and kept only once every server has answered.
+TEST_F(Lookup, TheDictionariesAreKeptOnlyOnceEveryServerHasAnswered)
+{
+    service.answersActive = false;
+    service.settled = false;
+    EXPECT_TRUE(lookup.names().isEmpty());
+
+    service.answersActive = true;
+    EXPECT_EQ(lookup.names(), (QStringList{"Oxford", "Webster"}));
+    EXPECT_EQ(lookup.define("run", "Webster"), (DictEntry{"run", QString::fromUtf8("rʌn"), {sense("go quickly")}}));
+
+    service.settled = true;
+    lookup.names();
+    service.dictionaries[0].name = "Changed";
+    EXPECT_EQ(lookup.names(), (QStringList{"Oxford", "Webster"})) << "kept from then on";
+}
+
 } // namespace
 } // namespace harkwell

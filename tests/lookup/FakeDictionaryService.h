@@ -19,6 +19,7 @@ class FakeDictionaryService : public dictionary::DictionaryService {
 public:
     std::vector<FakeDictionary> dictionaries;
     bool answersActive = true;
+    bool settled = true;
     int calls = 0;
 
     std::optional<std::vector<dictionary::Dictionary>> activeDictionaries() override
@@ -31,6 +32,7 @@ public:
             list.push_back({d.id});
         return list;
     }
+    bool dictionariesSettled() override { return settled; }
     std::optional<QString> dictionaryName(const dictionary::Dictionary &dictionary) override
     {
         ++calls;

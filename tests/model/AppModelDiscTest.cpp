@@ -123,7 +123,7 @@ TEST(DiscLifecycle, UnloadPutsEverythingBack)
     rig.model->unload(Outcome::ejected);
     EXPECT_FALSE(rig.model->volume());
     EXPECT_EQ(volumeSpy.count(), 1);
-    EXPECT_TRUE(cache->stopped.load());
+    EXPECT_TRUE(cache->stopRequested());
     EXPECT_FALSE(rig.player->audio);
     EXPECT_FALSE(rig.model->isPlaying());
     EXPECT_FALSE(rig.model->resume());

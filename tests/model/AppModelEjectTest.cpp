@@ -1,7 +1,6 @@
 #include "ModelFakes.h"
 
 #include <QTest>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace harkwell {
@@ -16,7 +15,7 @@ TEST(Eject, NothingLoadedNothingDone)
 {
     ModelRig rig;
     rig.model->eject();
-    QThreadPool::globalInstance()->waitForDone();
+    rig.model.reset();
     EXPECT_EQ(rig.ejectAttempts.load(), 0);
 }
 
@@ -27,11 +26,12 @@ TEST(Eject, PausesStopsTheReaderAndAsksOnce)
     rig.model->send(Handover::MacPlay{});
     rig.model->eject();
     EXPECT_FALSE(rig.model->isPlaying());
-    EXPECT_TRUE(rig.model->audio()->stopped.load());
-    QThreadPool::globalInstance()->waitForDone();
-    EXPECT_EQ(rig.ejectAttempts.load(), 1);
+    EXPECT_TRUE(rig.model->audio()->stopRequested());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.ejectAttempts.load() == 1; }, 20'000));
     EXPECT_EQ(rig.ejectedUrl, rig.model->volume()->url.string());
     EXPECT_TRUE(rig.model->volume()) << "the unmount news unloads it, not the eject";
+    rig.model.reset(); // ends the attempts
+    EXPECT_EQ(rig.ejectAttempts.load(), 1);
 }
 
 TEST(Eject, APhoneLosesTheListeningFirst)
@@ -42,7 +42,22 @@ TEST(Eject, APhoneLosesTheListeningFirst)
     rig.model->eject();
     EXPECT_FALSE(rig.model->remote());
     EXPECT_EQ(rig.phone->phoneStreams.epoch.load(), 1);
-    QThreadPool::globalInstance()->waitForDone();
+}
+
+// The attempts call the system through the parts, which go with the model: once the model is
+// gone, no attempt may be left running, not even one waiting to try again.
+TEST(Eject, NoAttemptOutlivesTheModel)
+{
+    ModelRig rig;
+    rig.driveBusy = true;
+    rig.insert(testDisc());
+    rig.model->eject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.ejectAttempts.load() >= 1; }, 20'000));
+    rig.model.reset();
+    EXPECT_EQ(rig.ejectInUse.use_count(), 1) << "an attempt still holds the system's eject";
+    const int attempts = rig.ejectAttempts.load();
+    QTest::qWait(400); // longer than the rig's wait between attempts
+    EXPECT_EQ(rig.ejectAttempts.load(), attempts);
 }
 
 TEST(Eject, ABusyDriveIsTriedThreeTimesThenTheListenerIsTold)
@@ -72,7 +87,7 @@ TEST(Eject, AFailureRestartsNoReaderOfADiscThatWentMeanwhile)
     rig.model->unload(Outcome::ejected);
     rig.insert(disc);
     const std::shared_ptr<DiscAudio> second = rig.model->audio();
-    second->stopped.store(true);
+    second->stopReading();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !first->isReading() && !second->isReading(); }, 20'000));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.model->notice().has_value(); }, 20'000));

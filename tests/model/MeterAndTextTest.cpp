@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NowPlaying, ShowsTheTrackUnderThePlayhead)
 {
-    const PlayingTrack third{3, "Third", 10'584'000, 35'280'000};
+    const PlayingTrack third{3, "Third", 2'646'000, 8'820'000};
     const NowPlayingState shown = nowPlayingOf({true, false, "Course", third, 3'087'000, true});
     ASSERT_TRUE(shown.info);
     EXPECT_EQ(*shown.info, (NowPlaying{"Third", "Course", 3, 200.0, 10.0, 1.0}));

@@ -197,9 +197,9 @@ struct ModelRig {
             return DiscAudio::create(volume, start, failingDrive(cacheStarts.size()));
         };
         parts.present = [this](const DiscVolume &) { return discPresent; };
-        parts.ejectDisc = [this](const std::filesystem::path &url) {
-            ejectAttempts.fetch_add(1);
+        parts.ejectDisc = [this, inUse = ejectInUse](const std::filesystem::path &url) {
             ejectedUrl = url.string();
+            ejectAttempts.fetch_add(1);
             return !driveBusy.load();
         };
         parts.ejectFirstWait = std::chrono::milliseconds(30);
@@ -249,7 +249,9 @@ struct ModelRig {
     std::vector<std::int64_t> cacheStarts;
     std::atomic<bool> driveBusy{false};
     std::atomic<int> ejectAttempts{0};
-    std::string ejectedUrl; // written by the eject thread, read after it is done
+    std::string ejectedUrl; // written by the eject thread before it counts the attempt
+    // Held by every copy of the eject call: the model's and those of attempts still running.
+    std::shared_ptr<const int> ejectInUse = std::make_shared<const int>(0);
     Library *library = nullptr;
     // Every word has an entry (its head, with the dictionary's name as pronunciation) in all
     // dictionaries and in the one named here; no other dictionary has any word.

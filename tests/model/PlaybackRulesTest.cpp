@@ -58,15 +58,6 @@ TEST(ClampToDisc, KeepsFramesOnTheDisc)
 
 const std::array<std::int64_t, 3> kTrackStarts{0, 2'646'000, 5'292'000};
 
-TEST(TrackRules, FindTheTrackUnderThePlayhead)
-{
-    EXPECT_EQ(trackIndexAt(kTrackStarts, 0), 0u);
-    EXPECT_EQ(trackIndexAt(kTrackStarts, 2'645'999), 0u);
-    EXPECT_EQ(trackIndexAt(kTrackStarts, 2'646'000), 1u);
-    EXPECT_EQ(trackIndexAt(kTrackStarts, kDisc), 2u);
-    EXPECT_EQ(trackIndexAt({}, 100), 0u);
-}
-
 TEST(TrackRules, StartOfTrackGoesBackATrackNearItsStart)
 {
     EXPECT_EQ(trackStartIndex(kTrackStarts, 10), 0u);                 // the first track: its start

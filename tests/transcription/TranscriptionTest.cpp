@@ -1,9 +1,12 @@
 #include "transcription/Transcription.h"
 
 #include "FakeCache.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,6 +158,77 @@ TEST(Recognize, LeavesALongPortionSoonAfterAStopAndGivesNothing)
     const auto words = Transcription::recognize(audio, decoder, 0, punctuator, stop.get_token());
     EXPECT_TRUE(words.empty());
     EXPECT_EQ(decoder.fed, 2);
+}
+
+// Ends the session at its first sleep: with the whole disc cached and no lead limit, that is at
+// the end of the disc.
+struct StopAtFirstSleep final : Sleeper {
+    std::stop_source &source;
+    explicit StopAtFirstSleep(std::stop_source &s) : source(s) {}
+    bool sleep(std::stop_token) override
+    {
+        source.request_stop();
+        return false;
+    }
+};
+
+// Starts utterances but refuses every block of audio.
+struct RefusingDecoder final : speech::SpeechDecoder {
+    bool startUtterance() override { return true; }
+    bool feed(std::span<const std::int16_t>) override { return false; }
+    std::vector<speech::DecodedWord> endUtterance() override { return {}; }
+};
+
+// A session whose decoder cannot open, or gives up while running, tells the listener why the
+// sentences do not come (a failed portion of the portion session is only skipped, by design).
+TEST(SessionFailures, AreShownAsStatusTexts)
+{
+    // A model folder as the sessions look for it; the decoders are the test's.
+    const std::filesystem::path modelRoot = test::tempHome() / "models";
+    std::filesystem::create_directories(modelRoot / "en-us" / "en-us");
+    for (const auto &file : {modelRoot / "en-us" / "en-us" / "mdef", modelRoot / "en-us" / "cmudict-en-us.dict",
+                             modelRoot / "en-us" / "en-us.lm.bin"})
+        std::ofstream(file) << "model\n";
+
+    // Two seconds of faint noise, then three of a loud tone the pause finder takes for speech.
+    test::FakeCache cache(6 * 44'100);
+    for (std::int64_t f = 0; f < cache.totalFrames(); ++f) {
+        const bool loud = f >= 2 * 44'100 && f < 5 * 44'100;
+        const auto level = static_cast<std::int16_t>(loud ? 8'000 * std::sin(f * 0.05) : (f % 7) - 3);
+        cache.setFrame(f, level, level);
+    }
+    cache.fillAll();
+    const auto audio = std::make_shared<const test::FakeCache>(cache);
+
+    using Run = decltype(&Transcription::runAnalyzer);
+    using Opener = std::function<std::unique_ptr<speech::SpeechDecoder>(const std::filesystem::path &)>;
+    const Opener none = [](const std::filesystem::path &) { return nullptr; };
+    const Opener refusing = [](const std::filesystem::path &) { return std::make_unique<RefusingDecoder>(); };
+    const struct {
+        const char *name;
+        Run run;
+        Opener open;
+        std::vector<std::optional<std::string>> statuses;
+    } cases[] = {
+        {"streaming, no decoder", &Transcription::runAnalyzer, none, {kCouldNotStartText}},
+        {"portions, no decoder", &Transcription::runRecognizer, none, {kNotAvailableText}},
+        {"streaming, decoder gives up", &Transcription::runAnalyzer, refusing, {std::nullopt, kDecoderStoppedText}},
+        {"portions, decoder gives up", &Transcription::runRecognizer, refusing, {std::nullopt}},
+    };
+    for (const auto &c : cases) {
+        std::stop_source stop;
+        StopAtFirstSleep sleeper(stop);
+        SessionControl control{stop.get_token(), sleeper, modelRoot};
+        control.openDecoder = c.open;
+        std::vector<std::optional<std::string>> statuses;
+        int wordReports = 0;
+        c.run(
+            audio, 0, "en_US", true, [] { return std::int64_t{0}; },
+            [&](std::optional<std::string> status) { statuses.push_back(std::move(status)); },
+            [&](std::vector<Word>) { ++wordReports; }, control);
+        EXPECT_EQ(statuses, c.statuses) << c.name;
+        EXPECT_EQ(wordReports, 0) << c.name;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/audio/PortAudioOutput.h"
 
 #include "common/Trace.h"
+#include "platform/audio/DeviceMessages.h"
 
 #include <algorithm>
 #include <portaudio.h>
@@ -13,12 +14,16 @@ namespace {
 constexpr double kSampleRate = 44'100;
 constexpr double kLatencySeconds = 0.05;
 constexpr int kWatchIntervalMs = 250;
+// How long a stream that stopped by itself is opened again on the same device before the output
+// counts as interrupted: a sound server that restarts (on an update, a change of devices) is
+// back well within it.
+constexpr std::chrono::seconds kComeBackWithin{5};
 
 } // namespace
 
 PortAudioOutput::PortAudioOutput()
 {
-    initialized_ = Pa_Initialize() == paNoError;
+    initialize();
     if (!initialized_)
         trace("audio: PortAudio did not initialise");
     watch_.setInterval(kWatchIntervalMs);
@@ -30,6 +35,14 @@ PortAudioOutput::~PortAudioOutput()
     close();
     if (initialized_)
         Pa_Terminate();
+}
+
+// PortAudio lists the devices as it initialises, and ALSA and JACK complain about every one they
+// cannot find.
+void PortAudioOutput::initialize()
+{
+    const DeviceProbe probe("listing the output devices");
+    initialized_ = Pa_Initialize() == paNoError;
 }
 
 void PortAudioOutput::setRender(Render render)
@@ -53,7 +66,7 @@ int PortAudioOutput::callback(const void *, void *output, unsigned long frames, 
     return paContinue;
 }
 
-bool PortAudioOutput::open()
+bool PortAudioOutput::open(bool report)
 {
     if (stream_)
         return true;
@@ -64,7 +77,8 @@ bool PortAudioOutput::open()
     }
     const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
     if (device == paNoDevice) {
-        trace("audio: no default output device");
+        if (report)
+            trace("audio: no default output device");
         return false;
     }
     PaStreamParameters parameters{};
@@ -75,10 +89,15 @@ bool PortAudioOutput::open()
     const auto pa = [](const void *input, void *output, unsigned long frames, const PaStreamCallbackTimeInfo *time,
                        PaStreamCallbackFlags flags,
                        void *self) { return callback(input, output, frames, time, flags, self); };
-    const PaError error =
-        Pa_OpenStream(&stream_, nullptr, &parameters, kSampleRate, paFramesPerBufferUnspecified, paClipOff, pa, this);
+    PaError error = paNoError;
+    {
+        const DeviceProbe probe(report ? "opening the output" : "");
+        error = Pa_OpenStream(&stream_, nullptr, &parameters, kSampleRate, paFramesPerBufferUnspecified, paClipOff, pa,
+                              this);
+    }
     if (error != paNoError) {
-        trace(std::string("audio: cannot open the output: ") + Pa_GetErrorText(error));
+        if (report)
+            trace(std::string("audio: cannot open the output: ") + Pa_GetErrorText(error));
         stream_ = nullptr;
         return false;
     }
@@ -92,6 +111,11 @@ void PortAudioOutput::close()
 {
     watch_.stop();
     running_ = false;
+    closeStream();
+}
+
+void PortAudioOutput::closeStream()
+{
     if (!stream_)
         return;
     Pa_AbortStream(stream_);
@@ -100,12 +124,13 @@ void PortAudioOutput::close()
 }
 
 // PortAudio lists the devices once, when it is initialised; a fresh list is needed to find a
-// default device that appeared since.
+// default device that appeared since. Listing them takes a good part of a second on some
+// machines, so it is done only when the list in hand fails.
 void PortAudioOutput::reinitialize()
 {
     if (initialized_)
         Pa_Terminate();
-    initialized_ = Pa_Initialize() == paNoError;
+    initialize();
 }
 
 bool PortAudioOutput::start()
@@ -144,11 +169,29 @@ bool PortAudioOutput::isRunning() const { return running_; }
 
 void PortAudioOutput::setInterruptHandler(std::function<void()> handler) { interrupted_ = std::move(handler); }
 
+// A running stream that stopped by itself (its device went away, the sound server restarted)
+// is opened again on the default device of the list in hand, which is quick, for a few seconds;
+// only then does the output count as interrupted.
 void PortAudioOutput::checkStream()
 {
-    if (!running_ || !stream_ || Pa_IsStreamActive(stream_) == 1)
+    if (!running_ || (stream_ && Pa_IsStreamActive(stream_) == 1))
         return;
-    trace("audio: the output stopped by itself");
+    const auto now = std::chrono::steady_clock::now();
+    const bool first = stream_ != nullptr;
+    if (first) {
+        trace("audio: the output stopped by itself");
+        closeStream();
+        stoppedAt_ = now;
+    }
+    if (open(first)) {
+        if (Pa_StartStream(stream_) == paNoError) {
+            trace("audio: the output plays again");
+            return;
+        }
+        closeStream();
+    }
+    if (now - stoppedAt_ < kComeBackWithin)
+        return;
     close();
     reinitialize();
     if (interrupted_)

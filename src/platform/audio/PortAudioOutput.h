@@ -2,12 +2,14 @@
 
 // AudioOutput on PortAudio: a callback stream with two non-interleaved float channels.
 // PortAudio reports no change of output device, so a timer on the main thread notices a
-// running stream that stopped by itself and reports it as an interruption.
+// running stream that stopped by itself, opens it again while the device may come back (a
+// sound server restarting), and reports an interruption only when it does not.
 
 #include "platform/audio/AudioOutput.h"
 
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 
 typedef void PaStream;
 
@@ -28,8 +30,10 @@ public:
     void setInterruptHandler(std::function<void()> handler) override;
 
 private:
-    bool open();
+    void initialize();
+    bool open(bool report = true); // report: log why it fails
     void close();
+    void closeStream();
     void reinitialize();
     void checkStream();
     static int callback(const void *input, void *output, unsigned long frames, const void *timeInfo,
@@ -37,7 +41,8 @@ private:
 
     bool initialized_ = false;
     PaStream *stream_ = nullptr;
-    bool running_ = false;
+    bool running_ = false;                            // playing is wanted; the stream may be away for a moment
+    std::chrono::steady_clock::time_point stoppedAt_; // when the stream last stopped by itself
     Render render_;
     std::function<void()> interrupted_;
     QTimer watch_;

@@ -7,6 +7,7 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace harkwell::audio {
@@ -16,6 +17,8 @@ namespace {
 // How long the main thread waits for the server to connect or to answer: a local server
 // answers in well under a millisecond, and a hung one must not freeze the window.
 constexpr pa_usec_t kAnswerLimit = 1'000'000;
+// How often a lost connection is tried again; a restarting server is back within a second or two.
+constexpr std::chrono::milliseconds kRetryInterval{500};
 
 // The state one question shares with its answer on the server's thread.
 struct SinkAnswer {
@@ -30,7 +33,7 @@ struct ServerAnswer {
     std::optional<std::string> defaultSink;
 };
 
-void onContextState(pa_context *, void *self) { static_cast<PulseVolume *>(self)->signal(); }
+void onContextState(pa_context *context, void *self) { static_cast<PulseVolume *>(self)->stateChanged(context); }
 
 void onSinkInfo(pa_context *, const pa_sink_info *info, int eol, void *data)
 {
@@ -81,36 +84,100 @@ private:
 
 PulseVolume::PulseVolume()
 {
+    retry_.setSingleShot(true);
+    retry_.setInterval(kRetryInterval);
+    QObject::connect(&retry_, &QTimer::timeout, &mainThread_, [this] { reconnect(); });
     loop_ = pa_threaded_mainloop_new();
     if (!loop_)
         return;
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Harkwell");
-    if (!context_)
-        return;
-    pa_context_set_state_callback(context_, onContextState, this);
-    if (pa_threaded_mainloop_start(loop_) < 0)
-        return;
-
-    Locked lock(loop_);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        trace("volume: no sound server");
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+        pa_threaded_mainloop_free(loop_);
+        loop_ = nullptr;
         return;
     }
+    Locked lock(loop_);
+    if (!connect()) {
+        retry_.start();
+        return;
+    }
+    // At start the first answers are waited for; a server that comes later is found by the retries.
     waitWhile([this] {
         const pa_context_state_t state = pa_context_get_state(context_);
         return state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state);
     });
-    if (!ready()) {
-        trace("volume: cannot connect to the sound server");
+    if (!ready())
+        trace("volume: cannot connect to the sound server; trying again");
+}
+
+// With the loop locked: a new connection in place of a failed one; its state changes arrive in
+// stateChanged().
+bool PulseVolume::connect()
+{
+    if (context_) {
+        // The old connection says nothing more, not even that it ends.
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
-        return;
+        pa_context_unref(context_);
     }
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Harkwell");
+    if (!context_)
+        return false;
+    pa_context_set_state_callback(context_, onContextState, this);
     pa_context_set_subscribe_callback(context_, onEvent, this);
-    pa_operation *operation = pa_context_subscribe(
-        context_, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
-        nullptr);
-    if (operation)
-        pa_operation_unref(operation);
+    return pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
+// On the server's thread, with the loop locked. A connection that becomes ready subscribes to
+// the server's events; one that fails is tried again later. Either way the main thread hears of
+// it, so that what it shows follows the server that is there now.
+void PulseVolume::stateChanged(pa_context *context)
+{
+    signal();
+    if (context != context_)
+        return;
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY) {
+        pa_operation *operation = pa_context_subscribe(
+            context, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+            nullptr, nullptr);
+        if (operation)
+            pa_operation_unref(operation);
+        QMetaObject::invokeMethod(
+            &mainThread_, [this] { connected(); }, Qt::QueuedConnection);
+    } else if (!PA_CONTEXT_IS_GOOD(state)) {
+        QMetaObject::invokeMethod(
+            &mainThread_, [this] { retry_.start(); }, Qt::QueuedConnection);
+    }
+}
+
+void PulseVolume::reconnect()
+{
+    if (!loop_)
+        return;
+    bool started = false;
+    {
+        Locked lock(loop_);
+        if (context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)))
+            return; // connected, or still connecting
+        started = connect();
+    }
+    if (!started)
+        retry_.start();
+}
+
+// After a new connection (the server restarted): the default device and its volume may be other
+// than before.
+void PulseVolume::connected()
+{
+    if (reconnects_++ > 0)
+        trace("volume: connected to the sound server again");
+    defaultMaybeChanged();
+    std::vector<DeviceId> devices;
+    for (const auto &[device, listeners] : volumeListeners_)
+        devices.push_back(device);
+    for (const DeviceId device : devices)
+        volumeMaybeChanged(device);
 }
 
 PulseVolume::~PulseVolume()
@@ -119,6 +186,7 @@ PulseVolume::~PulseVolume()
     if (loop_)
         pa_threaded_mainloop_stop(loop_);
     if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
         pa_context_unref(context_);
     }

@@ -1,5 +1,7 @@
 #include "platform/cdda/ByteReader.h"
 
+#include "common/Interrupted.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,17 +21,10 @@ public:
     {
         if (offset < 0)
             return false;
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
-                                        static_cast<off_t>(offset) + static_cast<off_t>(done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            done += static_cast<std::size_t>(got);
-        }
-        return true;
+        return transferAll(out.size(), [&](std::size_t done) {
+                   return ::pread(fd_, out.data() + done, out.size() - done,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
+               }) == out.size();
     }
 
 private:

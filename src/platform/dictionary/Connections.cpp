@@ -1,5 +1,7 @@
 #include "platform/dictionary/Connections.h"
 
+#include "common/Interrupted.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -26,8 +28,7 @@ public:
         // The child holds nothing worth saving, and one that ignored a polite signal would
         // keep the caller waiting here.
         ::kill(pid_, SIGKILL);
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        retryInterrupted([&] { return ::waitpid(pid_, nullptr, 0); });
     }
     ChildChannel(const ChildChannel &) = delete;
     ChildChannel &operator=(const ChildChannel &) = delete;

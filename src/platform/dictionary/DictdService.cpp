@@ -54,7 +54,21 @@ bool plainName(const QString &name)
 
 DictdService::DictdService(DictdOptions options) : options_(std::move(options)) {}
 
-DictdService::~DictdService() = default;
+DictdService::~DictdService()
+{
+    if (preparing_.joinable())
+        preparing_.join();
+}
+
+void DictdService::prepare()
+{
+    if (preparing_.joinable())
+        return;
+    preparing_ = std::thread([this] {
+        const std::lock_guard lock(mutex_);
+        databases();
+    });
+}
 
 // A configuration file in the private folder; nothing when it cannot be written.
 std::optional<QString> DictdService::writeConfig(const QString &name, const QByteArray &config)
@@ -127,6 +141,7 @@ const std::vector<DictdService::Served> *DictdService::databases()
     }
     if (answered == servers_.size()) {
         databases_ = std::move(all);
+        settled_.store(true, std::memory_order_release);
         return &*databases_;
     }
     partial_ = std::move(all);
@@ -135,6 +150,7 @@ const std::vector<DictdService::Served> *DictdService::databases()
 
 std::optional<std::vector<Dictionary>> DictdService::activeDictionaries()
 {
+    const std::lock_guard lock(mutex_);
     const auto *list = databases();
     if (!list)
         return std::nullopt;
@@ -145,6 +161,12 @@ std::optional<std::vector<Dictionary>> DictdService::activeDictionaries()
 }
 
 std::optional<QString> DictdService::dictionaryName(const Dictionary &dictionary)
+{
+    const std::lock_guard lock(mutex_);
+    return nameOf(dictionary);
+}
+
+std::optional<QString> DictdService::nameOf(const Dictionary &dictionary)
 {
     if (const auto *list = databases()) {
         for (const Served &s : *list) {
@@ -182,6 +204,7 @@ std::optional<std::vector<Definition>> DictdService::define(const Dictionary *di
 
 std::optional<QString> DictdService::textDefinition(const Dictionary *dictionary, const QString &word)
 {
+    const std::lock_guard lock(mutex_);
     const auto found = define(dictionary, word);
     if (!found || found->empty())
         return std::nullopt;
@@ -200,6 +223,7 @@ std::optional<QString> DictdService::textDefinition(const Dictionary *dictionary
 
 std::optional<std::vector<Record>> DictdService::records(const Dictionary *dictionary, const QString &searched)
 {
+    const std::lock_guard lock(mutex_);
     const auto found = define(dictionary, searched);
     if (!found)
         return std::nullopt;
@@ -211,6 +235,7 @@ std::optional<std::vector<Record>> DictdService::records(const Dictionary *dicti
 
 std::optional<QString> DictdService::recordData(const Record &record)
 {
+    const std::lock_guard lock(mutex_);
     switch (kindOf(record.dictionary)) {
     case Kind::gcide:
         return gcideMarkup(record.text);
@@ -227,7 +252,7 @@ std::optional<QString> DictdService::recordData(const Record &record)
 DictdService::Kind DictdService::kindOf(const QString &dictionary)
 {
     QString description;
-    if (const auto name = dictionaryName({dictionary}))
+    if (const auto name = nameOf({dictionary}))
         description = *name;
     if (dictionary == "gcide" || description.startsWith("The Collaborative International Dictionary of English"))
         return Kind::gcide;
@@ -244,7 +269,7 @@ DictdOptions systemOptions()
     return options;
 }
 
-DictionaryService &systemService()
+DictdService &systemService()
 {
     static DictdService service(systemOptions());
     return service;

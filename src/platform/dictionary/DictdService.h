@@ -6,13 +6,18 @@
 // gets a child of its own, so that they load their files side by side at the first lookup;
 // together they answer as one server with the databases in the folder's order. Every call is
 // bounded by a short time limit; a server that is missing, fails or stays silent finds nothing.
+// prepare() starts the servers on a thread of its own, so that the first lookup finds them
+// loaded; the service is used by one thread at a time, a call waiting for one under way.
 
 #include "platform/dictionary/DictServer.h"
 #include "platform/dictionary/DictionaryService.h"
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace harkwell::dictionary {
 
@@ -32,9 +37,14 @@ struct DictdOptions {
 class DictdService : public DictionaryService {
 public:
     explicit DictdService(DictdOptions options);
-    ~DictdService() override;
+    ~DictdService() override; // waits for prepare() to end
+
+    // Starts the servers and asks them for their databases on a thread of its own; returns at
+    // once. A call made meanwhile waits only for what is still missing. Once is enough.
+    void prepare();
 
     std::optional<std::vector<Dictionary>> activeDictionaries() override;
+    bool dictionariesSettled() override { return settled_.load(std::memory_order_acquire); }
     std::optional<QString> dictionaryName(const Dictionary &dictionary) override;
     std::optional<QString> textDefinition(const Dictionary *dictionary, const QString &word) override;
     std::optional<std::vector<Record>> records(const Dictionary *dictionary, const QString &text) override;
@@ -46,12 +56,17 @@ private:
         Database database;
         DictServer *server;
     };
+    // All below run with mutex_ held.
     void makeServers();
     std::optional<QString> writeConfig(const QString &name, const QByteArray &config);
     const std::vector<Served> *databases();
+    std::optional<QString> nameOf(const Dictionary &dictionary);
     std::optional<std::vector<Definition>> define(const Dictionary *dictionary, const QString &word);
     Kind kindOf(const QString &dictionary);
 
+    std::mutex mutex_;                 // held by every call: the servers answer one question at a time
+    std::atomic<bool> settled_{false}; // databases_ is set
+    std::thread preparing_;
     DictdOptions options_;
     QTemporaryDir configFolder_;
     bool made_ = false;
@@ -64,6 +79,6 @@ private:
 DictdOptions systemOptions();
 
 // The session's service, made on first use.
-DictionaryService &systemService();
+DictdService &systemService();
 
 } // namespace harkwell::dictionary

@@ -30,6 +30,9 @@ public:
 
     // The dictionaries in use, in the service's order; nothing when the service cannot say.
     virtual std::optional<std::vector<Dictionary>> activeDictionaries() = 0;
+    // Whether activeDictionaries() gives its final answer: once it does, the list stays the
+    // same for the session. Until then (a server has not answered yet) it may still grow.
+    virtual bool dictionariesSettled() { return true; }
     // A dictionary's display name.
     virtual std::optional<QString> dictionaryName(const Dictionary &dictionary) = 0;
     // "head | pronunciation | body" (or just the body) of the word, from the given dictionary

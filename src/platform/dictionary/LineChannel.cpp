@@ -1,5 +1,7 @@
 #include "platform/dictionary/LineChannel.h"
 
+#include "common/Interrupted.h"
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -21,16 +23,9 @@ int millisecondsLeft(Deadline deadline)
 // Waits until `fd` is ready for `events`; false on deadline or error.
 bool waitFor(int fd, short events, Deadline deadline)
 {
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, millisecondsLeft(deadline));
-        if (n > 0)
-            return (p.revents & (events | POLLHUP)) != 0;
-        if (n == 0)
-            return false;
-        if (errno != EINTR)
-            return false;
-    }
+    pollfd p{fd, events, 0};
+    const int n = retryInterrupted([&] { return ::poll(&p, 1, millisecondsLeft(deadline)); });
+    return n > 0 && (p.revents & (events | POLLHUP)) != 0;
 }
 
 // The longest line the DICT protocol lets a server send is far below this; a peer that sends
@@ -77,9 +72,8 @@ bool FdChannel::writeLine(std::string_view line, Deadline deadline)
     while (done < data.size()) {
         if (!waitFor(writeFd_, POLLOUT, deadline))
             return false;
-        const ssize_t n = writeWithoutSigpipe(writeFd_, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n =
+            retryInterrupted([&] { return writeWithoutSigpipe(writeFd_, data.data() + done, data.size() - done); });
         if (n <= 0)
             return false;
         done += static_cast<std::size_t>(n);
@@ -114,9 +108,7 @@ std::optional<std::string> FdChannel::readLine(Deadline deadline)
         if (buffer_.size() > maxLine || !waitFor(readFd_, POLLIN, deadline))
             return std::nullopt;
         char chunk[8192];
-        const ssize_t n = ::read(readFd_, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = retryInterrupted([&] { return ::read(readFd_, chunk, sizeof chunk); });
         if (n <= 0)
             return std::nullopt;
         buffer_.append(chunk, static_cast<std::size_t>(n));

@@ -5,6 +5,7 @@
 
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -116,6 +117,19 @@ TEST_F(MprisServiceTest, RefusesWithoutADisc)
         EXPECT_FALSE(reply.arguments().at(0).value<QDBusVariant>().variant().toBool()) << property;
     }
     EXPECT_EQ(playerctl({"metadata", "--format", "{{title}}"}).out, "");
+}
+
+TEST_F(MprisServiceTest, NamesItsDesktopEntry)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        "org.mpris.MediaPlayer2." + playerName(), "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties", "Get");
+    get << QString("org.mpris.MediaPlayer2") << QString("DesktopEntry");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    const QString entry = reply.arguments().at(0).value<QDBusVariant>().variant().toString();
+    EXPECT_EQ(entry, "harkwell");
+    // The entry the property names is the one installed with the program.
+    EXPECT_TRUE(QFile::exists(QString(HARKWELL_SOURCE_DIR) + "/src/app/" + entry + ".desktop"));
 }
 
 } // namespace

@@ -47,6 +47,25 @@ TEST(PrivateDictd, ServesTheInstalledDatabases)
     EXPECT_TRUE(s.records(nullptr, "run"));
 }
 
+// Started at launch, the servers load their databases in the background: they settle without
+// any call, and a lookup made at once waits for them and answers in full.
+TEST(PrivateDictd, PreparedServersAnswerFromTheFirstLookup)
+{
+    DictdService early{DictdOptions{}};
+    early.prepare();
+    expectInstalledDictionaries(early);
+    EXPECT_TRUE(early.dictionariesSettled());
+
+    DictdService later{DictdOptions{}};
+    EXPECT_FALSE(later.dictionariesSettled());
+    later.prepare();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!later.dictionariesSettled() && std::chrono::steady_clock::now() < limit)
+        QThread::msleep(20);
+    EXPECT_TRUE(later.dictionariesSettled()) << "the servers answered before any lookup";
+    expectInstalledDictionaries(later);
+}
+
 TEST(PrivateDictd, AFolderWithoutDatabasesHasNoDictionaries)
 {
     QTemporaryDir empty;

@@ -45,7 +45,7 @@ bool matches(const std::string &line, const std::string &pattern)
     return std::regex_match(line, std::regex(pattern));
 }
 
-TEST(ChainLive, SelfTestHearsTheEighthTrack)
+TEST(ChainRealtime, SelfTestHearsTheEighthTrack)
 {
     const Outcome r = run("--selftest");
     ASSERT_EQ(r.status, 0);
@@ -84,7 +84,7 @@ TEST(ChainLive, SelfTestHearsTheEighthTrack)
     EXPECT_EQ(r.lines[21], "library " + Library::file().string());
 }
 
-TEST(ChainLive, SpeechTestStampsWordsThatKeepNearThePlayhead)
+TEST(ChainRealtime, SpeechTestStampsWordsThatKeepNearThePlayhead)
 {
     const Outcome r = run("--speechtest");
     ASSERT_EQ(r.status, 0);

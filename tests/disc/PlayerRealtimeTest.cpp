@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <optional>
 
 namespace harkwell {
 namespace {
@@ -71,16 +72,56 @@ Channel measure(const std::vector<std::int16_t> &samples, int channel)
     return result;
 }
 
-TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
+// Records a sink's monitor into a file while it lives.
+class Recording {
+public:
+    Recording(const QString &sink, std::filesystem::path file) : file_(std::move(file))
+    {
+        recorder_.setStandardOutputFile(QString::fromStdString(file_.string()));
+        recorder_.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                                  "--latency-msec=50"});
+    }
+    bool started() { return recorder_.waitForStarted(10'000); }
+    // Ends the recording and gives its samples, left and right in turn.
+    std::vector<std::int16_t> samples()
+    {
+        recorder_.terminate();
+        recorder_.waitForFinished(10'000);
+        std::ifstream in(file_, std::ios::binary);
+        std::vector<std::int16_t> samples(std::filesystem::file_size(file_) / 2);
+        in.read(reinterpret_cast<char *>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+        return samples;
+    }
+
+private:
+    std::filesystem::path file_;
+    QProcess recorder_;
+};
+
+// A player of the test tone, playing from the start, that counts the reports of a lost output.
+struct TonePlayer {
+    TonePlayer() : player(audio::makeDefaultOutput())
+    {
+        player.setOutputLostHandler([this] { ++lost; });
+        player.load(test::cachedDisc(kDiscFrames, tone), 0);
+    }
+    ~TonePlayer() { player.unload(); }
+    // Starts it and waits until a second has been played.
+    bool play()
+    {
+        return player.play() && waitFor([&] { return player.state().frame > kFramesPerSecond; }, 15s);
+    }
+
+    Player player;
+    int lost = 0;
+};
+
+TEST(PlayerRealtime, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
 {
     // A sink of its own, so that tests switching the default sink do not move this stream.
     setenv("PULSE_SINK", "harkwell_play", 1);
-    const auto recording = harkwell::test::tempHome() / "monitor.raw";
-    QProcess recorder;
-    recorder.setStandardOutputFile(QString::fromStdString(recording.string()));
-    recorder.start("parec", {"-d", "harkwell_play.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                             "--latency-msec=50"});
-    ASSERT_TRUE(recorder.waitForStarted(10'000));
+    Recording recording("harkwell_play", harkwell::test::tempHome() / "monitor.raw");
+    ASSERT_TRUE(recording.started());
 
     Player player(audio::makeDefaultOutput());
     player.load(test::cachedDisc(kDiscFrames, tone), 0);
@@ -106,12 +147,7 @@ TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
     waitFor([&] { return std::chrono::steady_clock::now() - pausedTime > 500ms; });
     EXPECT_EQ(state.frame, pausedAt);
 
-    recorder.terminate();
-    ASSERT_TRUE(recorder.waitForFinished(10'000));
-    std::ifstream in(recording, std::ios::binary);
-    std::vector<std::int16_t> samples(std::filesystem::file_size(recording) / 2);
-    in.read(reinterpret_cast<char *>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
-
+    const auto samples = recording.samples();
     const auto left = measure(samples, 0);
     const auto right = measure(samples, 1);
     EXPECT_NEAR(left.hz, kLeftHz, 5);
@@ -123,7 +159,7 @@ TEST(PlayerLive, PlaysTheCachedToneAtRealTimeAndStopsOnPause)
 
 // The output device goes away while playing: the player plays on on the next server; when no
 // server is left it shows itself paused and says so, rather than "playing" in silence.
-TEST(PlayerLive, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
+TEST(PlayerRealtime, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
 {
     const QString home = QString::fromStdString(harkwell::test::tempHome().string());
     test::PrivateSoundServer first(home + "/first");
@@ -133,24 +169,48 @@ TEST(PlayerLive, RestartsOnTheNextServerAndReportsWhenNoneIsLeft)
     // libpulse tries the servers in this order, for the first stream and again on restart.
     setenv("PULSE_SERVER", (first.address() + " " + second.address()).toUtf8().constData(), 1);
 
-    Player player(audio::makeDefaultOutput());
-    int lost = 0;
-    player.setOutputLostHandler([&] { ++lost; });
-    player.load(test::cachedDisc(kDiscFrames, tone), 0);
-    ASSERT_TRUE(player.play());
-    auto &state = player.state();
-    ASSERT_TRUE(waitFor([&] { return state.frame > kFramesPerSecond; }, 15s));
+    TonePlayer playing;
+    ASSERT_TRUE(playing.play());
+    const auto &state = playing.player.state();
 
     first.stop();
     const std::int64_t atLoss = state.frame;
     EXPECT_TRUE(waitFor([&] { return state.frame > atLoss + 2 * kFramesPerSecond; }, 20s));
     EXPECT_TRUE(state.playing);
-    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(playing.lost, 0);
 
     second.stop();
-    EXPECT_TRUE(waitFor([&] { return lost == 1; }, 20s));
+    EXPECT_TRUE(waitFor([&] { return playing.lost == 1; }, 20s));
     EXPECT_FALSE(state.playing);
-    player.unload();
+    unsetenv("PULSE_SERVER");
+}
+
+// The sound server restarts while the disc plays: the output plays on on the new server without
+// being reported lost, though the new server comes up only a second after the old one died.
+TEST(PlayerRealtime, PlaysOnWhenTheSoundServerRestarts)
+{
+    const QString folder = QString::fromStdString((harkwell::test::tempHome() / "restarting").string());
+    std::optional<test::PrivateSoundServer> server(std::in_place, folder);
+    ASSERT_TRUE(server->running());
+    setenv("PULSE_SERVER", server->address().toUtf8().constData(), 1);
+
+    TonePlayer playing;
+    ASSERT_TRUE(playing.play());
+    const auto &state = playing.player.state();
+
+    server.reset(); // killed, as a crash would; the new one comes a moment later
+    const auto killedAt = std::chrono::steady_clock::now();
+    waitFor([&] { return std::chrono::steady_clock::now() - killedAt > 1s; });
+    server.emplace(folder);
+    ASSERT_TRUE(server->running());
+    ASSERT_TRUE(waitFor([] { return !test::runTool("pactl", {"info"}).isEmpty(); }, 20s));
+    Recording recording("harkwell_private", harkwell::test::tempHome() / "restarted.raw");
+    ASSERT_TRUE(recording.started());
+    const std::int64_t atRestart = state.frame;
+    EXPECT_TRUE(waitFor([&] { return state.frame > atRestart + 3 * kFramesPerSecond; }, 30s));
+    EXPECT_TRUE(state.playing);
+    EXPECT_EQ(playing.lost, 0);
+    EXPECT_NEAR(measure(recording.samples(), 0).hz, kLeftHz, 5) << "the tone reaches the new server";
     unsetenv("PULSE_SERVER");
 }
 

@@ -1,0 +1,139 @@
+// The main window at its default size, 1800 by 1130, over a model whose disc is cached with
+// speech. Two targets: one full repaint of the window under 16 ms (paused, with the three
+// sentences showing), and, with the disc playing and the deck animating, the main thread busy
+// at most 25 % of the wall time over 10 s (the deck at 30 pictures a second, the 0.1 s tick,
+// the scrubber and the texts that follow the playhead). Run the second under a display server
+// (Xvfb) to count the cost of putting the pictures on screen; without DISPLAY it runs on the
+// offscreen platform.
+
+#include "fixtures/SpokenAudio.h"
+#include "model/ModelFakes.h"
+#include "ui/ContentView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+using namespace harkwell;
+
+constexpr std::int64_t kChunk = 44'100;
+
+// Runs the event loop for a while.
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A model with a 12-track disc whose first five minutes are cached speech, the playhead a
+// minute in, and the sentences there transcribed.
+struct Scene {
+    test::ModelRig rig;
+    std::unique_ptr<ContentView> view;
+
+    Scene()
+    {
+        std::vector<Word> words;
+        const char *text[] = {"The",   "river", "drops",  "the",   "sand", "it",      "carries,", "and",
+                              "the",   "bank",  "grows.", "Water", "that", "moves",   "quickly",  "cuts",
+                              "into",  "the",   "bank",   "on",    "the",  "outside", "of",       "every",
+                              "bend.", "Over",  "many",   "years", "the",  "bends",   "wander."};
+        std::int64_t at = 55 * kChunk;
+        for (const char *w : text) {
+            words.push_back(Word::make(w, at, at + 15'000));
+            at += 16'000;
+        }
+        rig.spokenWords = words;
+        rig.model->setShowingStats(false);
+        rig.insert(test::testDisc(12, 300, "Lectures on Rivers"));
+        const std::vector<std::int16_t> speech = fixtures::spokenFrames(
+            "Water that moves slowly drops the sand it carries, and the bank grows.", 300 * kChunk);
+        for (std::int64_t chunk = 0; chunk < 300 && std::size_t((chunk + 1) * kChunk * 2) <= speech.size(); ++chunk)
+            rig.model->audio()->storeChunk(chunk, speech.data() + chunk * kChunk * 2);
+        rig.player->playhead = 60 * kChunk;
+        for (int i = 0; i < 20 && rig.model->current().empty(); ++i) {
+            wait(20);
+            rig.model->tick();
+        }
+        view = std::make_unique<ContentView>(*rig.model);
+        view->resize(1800, 1130);
+        view->show();
+        wait(500); // shown, laid out and painted once
+    }
+};
+
+void BM_RepaintWindow(benchmark::State &state)
+{
+    Scene scene;
+    QImage image(scene.view->size() * scene.view->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scene.view->devicePixelRatio());
+    for (auto _ : state) {
+        QPainter p(&image);
+        scene.view->render(&p);
+    }
+    state.counters["sentence words"] = double(scene.rig.model->current().size());
+}
+BENCHMARK(BM_RepaintWindow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_MainThreadWhilePlaying(benchmark::State &state)
+{
+    Scene scene;
+    scene.rig.model->start();
+    scene.rig.model->send(Handover::MacPlay{});
+    // The fake player moves on with the clock, as the real one does.
+    QElapsedTimer clock;
+    QTimer player;
+    std::int64_t from = scene.rig.player->playhead;
+    clock.start();
+    QObject::connect(&player, &QTimer::timeout,
+                     [&] { scene.rig.player->playhead = from + clock.elapsed() * 441 / 10; });
+    player.start(10);
+    for (auto _ : state) {
+        const double cpu = threadSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        wait(10'000);
+        const double busy = (threadSeconds() - cpu) / (double(wall.nsecsElapsed()) / 1e9);
+        state.counters["busy %"] = busy * 100;
+    }
+    state.counters["frames advanced"] = double(scene.rig.model->frame() - from);
+}
+BENCHMARK(BM_MainThreadWhilePlaying)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A private home, so that the run touches none of the user's files.
+    const auto home = std::filesystem::temp_directory_path() / ("harkwell-bench-" + std::to_string(getpid()));
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
+        std::filesystem::create_directories(home / name);
+        setenv(name, (home / name).c_str(), 1);
+    }
+    if (!std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(home);
+    return 0;
+}

@@ -1,0 +1,25 @@
+#include "app/MainWindow.h"
+
+#include "app/PlaybackMenu.h"
+#include "ui/ContentView.h"
+
+#include <QMenuBar>
+
+namespace harkwell {
+
+std::unique_ptr<QMainWindow> makeMainWindow(AppModel &model, std::function<void(double)> setOutputVolume)
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->setObjectName("main");
+    window->menuBar()->addMenu(makePlaybackMenu(model, window.get()));
+    window->setCentralWidget(new ContentView(model, std::move(setOutputVolume), window.get()));
+    // The columns' own minimums (270 + 460 + 280 and the dividers) may ask for a little more
+    // width than this; the larger of the two holds.
+    window->setMinimumSize(window->minimumSizeHint().expandedTo(QSize(1000, 640)));
+    window->resize(1800, 1130);
+    return window;
+}
+
+ContentView *contentOf(QMainWindow &window) { return qobject_cast<ContentView *>(window.centralWidget()); }
+
+} // namespace harkwell

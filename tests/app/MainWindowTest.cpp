@@ -1,0 +1,51 @@
+#include "app/MainWindow.h"
+
+#include "model/ModelFakes.h"
+#include "ui/ContentView.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace harkwell {
+namespace {
+
+using test::ModelRig;
+using test::testDisc;
+
+TEST(MainWindow, OneWindowAtItsSizesWithTheMainView)
+{
+    ModelRig rig;
+    const auto window = makeMainWindow(*rig.model, {});
+    EXPECT_EQ(window->size(), QSize(1800, 1130));
+    EXPECT_GE(window->minimumWidth(), 1000);
+    EXPECT_EQ(window->minimumHeight(), 640);
+    ASSERT_NE(contentOf(*window), nullptr);
+}
+
+TEST(MainWindow, ClosingItQuitsAndStoresTheSessionAsStopped)
+{
+    ModelRig rig;
+    rig.insert(testDisc(3, 60, "Lectures"));
+    rig.model->send(Handover::MacPlay{});
+    const auto window = makeMainWindow(*rig.model, {});
+    rig.model->start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setQuitOnLastWindowClosed(true);
+    QTimer::singleShot(0, window.get(), [&] { window->close(); });
+    QApplication::exec(); // returns once the last window has closed
+
+    EXPECT_FALSE(rig.model->volume().has_value());
+    const DiscRecord &record = rig.library->discs().begin()->second;
+    ASSERT_FALSE(record.sessions.empty());
+    EXPECT_EQ(record.sessions.back().outcome, Outcome::stopped);
+    rig.library->waitForSaves();
+    Library stored;
+    ASSERT_EQ(stored.discs().size(), 1u);
+    EXPECT_EQ(stored.discs().begin()->second.sessions.back().outcome, Outcome::stopped);
+}
+
+} // namespace
+} // namespace harkwell

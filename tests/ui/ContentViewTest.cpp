@@ -1,0 +1,123 @@
+#include "ui/ContentView.h"
+
+#include "common/Settings.h"
+#include "ui/NameDiscField.h"
+#include "ui/SidebarView.h"
+#include "ui/StageView.h"
+#include "ui/WindowFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace harkwell {
+namespace {
+
+using test::testDisc;
+
+struct Window : test::WindowFixture {};
+
+TEST_F(Window, TitleAndToolbarFollowTheModel)
+{
+    open();
+    EXPECT_EQ(view->titleLabel()->text(), "Harkwell");
+    EXPECT_EQ(view->windowTitle(), "Harkwell \u2014 No disc in the drive");
+    EXPECT_FALSE(view->ejectButton()->isEnabled());
+    EXPECT_EQ(view->statsButton()->text(), "Stats");
+    EXPECT_EQ(view->phoneButton()->text(), "iPhone");
+
+    rig.insert(testDisc(3, 60, "Lectures"));
+    EXPECT_EQ(view->titleLabel()->text(), "Track 1 \u00b7 Track 1");
+    const QString line = QString::fromStdString(rig.model->stateLine());
+    EXPECT_EQ(view->windowTitle(), "Track 1 \u00b7 Track 1 \u2014 " + line);
+    rig.model->setNotice(std::string("Not enough room to hold this disc."));
+    EXPECT_EQ(view->subtitleLabel()->text(), "Not enough room to hold this disc.");
+    rig.model->setNotice(std::nullopt);
+    EXPECT_EQ(view->subtitleLabel()->text(), line);
+    rig.model->seekTrack(2);
+    EXPECT_EQ(view->titleLabel()->text(), "Track 3 \u00b7 Track 3");
+    EXPECT_TRUE(view->ejectButton()->isEnabled());
+
+    QTest::mouseClick(view->statsButton(), Qt::LeftButton);
+    EXPECT_TRUE(rig.model->showingStats());
+    EXPECT_EQ(view->statsButton()->text(), "Listen");
+    EXPECT_TRUE(view->stage()->statsPage()->isVisible());
+    EXPECT_EQ(settings::Store().value(settings::showingStats).toBool(), true);
+
+    RemoteListener phone;
+    phone.name = "Tom & Jerry";
+    rig.model->setRemote(phone);
+    EXPECT_EQ(view->phoneButton()->text(), "On Tom && Jerry"); // "&" stays a character
+}
+
+TEST_F(Window, SpacePlaysAndPausesUnlessAFieldHoldsText)
+{
+    open();
+    rig.insert(testDisc(3, 60, "Lectures"));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    EXPECT_TRUE(rig.model->isPlaying());
+    QTest::keyClick(view->stage(), Qt::Key_Space);
+    EXPECT_FALSE(rig.model->isPlaying());
+
+    rig.model->setNaming(Naming::asking);
+    QLineEdit *field = view->sidebar()->nameField()->field();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Space); // empty: the key still plays
+    EXPECT_TRUE(rig.model->isPlaying());
+    QTest::keyClicks(field, "Greek");
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_TRUE(rig.model->isPlaying());
+    EXPECT_EQ(field->text(), "Greek ");
+}
+
+TEST_F(Window, ColumnsKeepTheStage460AndRememberTheirWidths)
+{
+    {
+        settings::Store store;
+        store.setValue(settings::sidebarWidth, 700);
+        store.setValue(settings::inspectorWidth, "not a width");
+    }
+    open({2000, 1000});
+    QSplitter *columns = view->splitter();
+    const QList<int> sizes = columns->sizes();
+    EXPECT_EQ(sizes[0], 700);
+    EXPECT_EQ(sizes[2], 708); // a width that is not a number counts as the default
+    EXPECT_EQ(sizes[1], 2000 - 700 - 708 - 6);
+    EXPECT_EQ(view->sidebarNow(), 700);
+
+    // A narrower window holds the sidebar back to what leaves the stage its 460.
+    view->resize(1300, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_GE(columns->sizes()[1], 460);
+    EXPECT_LE(columns->sizes()[0], 1300 - 460 - int(view->inspectorNow()));
+    EXPECT_DOUBLE_EQ(settings::Store().value(settings::sidebarWidth).toDouble(), columns->sizes()[0]);
+
+    // The listener drags the first divider.
+    columns->setSizes({300, columns->sizes()[1] + columns->sizes()[0] - 300, columns->sizes()[2]});
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(settings::Store().value(settings::sidebarWidth).toDouble(), 300);
+}
+
+TEST_F(Window, SeamsForTheInspectorThePhonePanelAndTheStatistics)
+{
+    open();
+    auto *inspector = new QLabel("inspector");
+    view->setInspector(inspector);
+    EXPECT_EQ(view->splitter()->widget(2), inspector);
+    EXPECT_GE(inspector->minimumWidth(), 280);
+    auto *page = new QLabel("statistics");
+    view->setStatsPage(page);
+    EXPECT_EQ(view->stage()->statsPage(), page);
+    auto *panel = new QLabel("phone");
+    view->setPhonePanel(panel);
+    QTest::mouseClick(view->phoneButton(), Qt::LeftButton);
+    EXPECT_TRUE(view->showingPhone());
+    EXPECT_TRUE(panel->isVisible());
+    QTest::mouseClick(view->phoneButton(), Qt::LeftButton);
+    view->phonePopover()->hide();
+    EXPECT_FALSE(view->showingPhone());
+}
+
+} // namespace
+} // namespace harkwell

@@ -1,0 +1,113 @@
+#include "ui/SidebarView.h"
+
+#include "ui/Controls.h"
+#include "ui/LibraryList.h"
+#include "ui/NameDiscField.h"
+#include "ui/Row.h"
+#include "ui/TrackList.h"
+#include "ui/WindowFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace harkwell {
+namespace {
+
+using test::testDisc;
+
+struct Sidebar : test::WindowFixture {
+    void SetUp() override { open(); }
+    SidebarView *sidebar() const { return view->sidebar(); }
+};
+
+TEST_F(Sidebar, HeaderNamesTheDiscOrAsksForOne)
+{
+    EXPECT_EQ(sidebar()->discTitle()->text(), "No disc");
+    EXPECT_EQ(sidebar()->countsLine()->text(), "Place an audio CD in the drive.");
+    EXPECT_EQ(sidebar()->trackList()->rows().size(), 0u);
+
+    rig.insert(testDisc(3, 60, "<i>Lectures</i> & more"));
+    EXPECT_EQ(sidebar()->discTitle()->text(), "<i>Lectures</i> & more"); // a title is never markup
+    EXPECT_EQ(sidebar()->discTitle()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sidebar()->countsLine()->text(), "3 tracks \u00b7 3:00");
+    rig.library->editDiscs([&](Discs &discs) { discs.begin()->second.completions = 2; });
+    EXPECT_EQ(sidebar()->countsLine()->text(), "3 tracks \u00b7 3:00 \u00b7 heard in full 2 times");
+
+    rig.model->setNaming(Naming::searching);
+    EXPECT_TRUE(sidebar()->searchingLine()->isVisible());
+    rig.model->setNaming(Naming::asking);
+    EXPECT_FALSE(sidebar()->searchingLine()->isVisible());
+    NameDiscField *field = sidebar()->nameField();
+    ASSERT_NE(field, nullptr);
+    field->field()->setText("   ");
+    QTest::keyClick(field->field(), Qt::Key_Return); // only spaces: nothing changes
+    ASSERT_EQ(sidebar()->nameField(), field);
+    EXPECT_EQ(field->field()->text(), "   ");
+    field->field()->setText("  Greek   Myths ");
+    QTest::keyClick(field->field(), Qt::Key_Return);
+    EXPECT_EQ(rig.model->volume()->title, "Greek   Myths");
+    EXPECT_EQ(sidebar()->nameField(), nullptr);
+}
+
+TEST_F(Sidebar, ATrackRowClickSeeksToItsStart)
+{
+    rig.insert(testDisc(3, 60, "Lectures"));
+    const std::vector<Row *> &rows = sidebar()->trackList()->rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0]->content().highlighted);
+    QTest::mouseClick(rows[2], Qt::LeftButton);
+    EXPECT_EQ(rig.model->frame(), 2 * 60 * 44'100);
+    EXPECT_EQ(rows[2]->content().glyph, "\u25b8");
+    EXPECT_TRUE(rows[0]->content().dimmed && rows[1]->content().dimmed);
+    EXPECT_FALSE(rows[0]->content().highlighted);
+}
+
+TEST_F(Sidebar, TabsSwitchTheListAndWriteOnlyAChange)
+{
+    QSignalSpy tabChanges(rig.model.get(), &AppModel::tabChanged);
+    QTest::mouseClick(sidebar()->tabButton(0), Qt::LeftButton); // already the tracks
+    EXPECT_EQ(tabChanges.count(), 0);
+    QTest::mouseClick(sidebar()->tabButton(1), Qt::LeftButton);
+    EXPECT_EQ(tabChanges.count(), 1);
+    EXPECT_EQ(rig.model->tab(), SidebarTab::library);
+    EXPECT_NE(sidebar()->libraryList(), nullptr);
+    EXPECT_EQ(sidebar()->trackList(), nullptr);
+}
+
+TEST_F(Sidebar, TheLibraryListOpensAndClosesAnEntry)
+{
+    rig.insert(testDisc(2, 600, "First", "11111111111111111111"));
+    rig.model->unload(Outcome::stopped);
+    rig.clock += std::chrono::hours(1);
+    rig.insert(testDisc(2, 600, "Second", "22222222222222222222"));
+    rig.model->setTab(SidebarTab::library);
+    LibraryList *list = sidebar()->libraryList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->headers().size(), 2u);
+    EXPECT_EQ(list->headers()[0]->title(), "Second"); // newest first
+    EXPECT_EQ(list->headers()[1]->status(), "Not started");
+
+    QTest::mouseClick(list->headers()[1], Qt::LeftButton);
+    EXPECT_EQ(list->open(), "11111111111111111111");
+    ASSERT_FALSE(list->detailLines().isEmpty());
+    EXPECT_EQ(list->detailLines().front(), "0 sittings");  // loaded, never played
+    QTest::mouseClick(list->headers()[0], Qt::LeftButton); // opening another closes the first
+    EXPECT_EQ(list->open(), "22222222222222222222");
+    QTest::mouseClick(list->headers()[0], Qt::LeftButton);
+    EXPECT_EQ(list->open(), std::nullopt);
+    EXPECT_TRUE(list->detailLines().isEmpty());
+
+    // The disc in the drive follows the playhead.
+    rig.model->seek(rig.model->volume()->totalFrames() - 3 * 2'646'000 - 10, false);
+    EXPECT_EQ(list->headers()[0]->status(), "3 min left");
+
+    // Leaving the view forgets the open entry.
+    QTest::mouseClick(list->headers()[1], Qt::LeftButton);
+    rig.model->setTab(SidebarTab::tracks);
+    rig.model->setTab(SidebarTab::library);
+    EXPECT_EQ(sidebar()->libraryList()->open(), std::nullopt);
+}
+
+} // namespace
+} // namespace harkwell

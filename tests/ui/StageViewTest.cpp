@@ -1,0 +1,164 @@
+#include "ui/StageView.h"
+
+#include "ui/Controls.h"
+#include "ui/SentenceFlow.h"
+#include "ui/TransportView.h"
+#include "ui/WindowFixture.h"
+
+#include <QLabel>
+
+namespace harkwell {
+namespace {
+
+using test::centreIn;
+using test::testDisc;
+
+struct Stage : test::WindowFixture {
+    // "The river, well, then..." under the playhead (its dots end the sentence).
+    void SetUp() override
+    {
+        open();
+        insertWithSentences(testDisc(3, 60, "Lectures"),
+                            {Word::make("Before.", 10'000, 20'000), Word::make("The", 100'000, 110'000),
+                             Word::make("river,", 110'000, 120'000), Word::make("well,", 120'000, 130'000),
+                             Word::make("then...", 130'000, 140'000), Word::make("rose.", 140'000, 150'000)},
+                            105'000);
+        stage = view->stage();
+        current = stage->flow(1);
+    }
+    WordView *word(int index) const { return current->wordViews().at(std::size_t(index)); }
+
+    StageView *stage = nullptr;
+    SentenceFlow *current = nullptr;
+};
+
+TEST_F(Stage, AClickOnAWordLooksItUpAsClicked)
+{
+    ASSERT_TRUE(stage->sentences()->isVisible());
+    ASSERT_EQ(current->wordViews().size(), 4u);
+    QTest::mouseClick(current, Qt::LeftButton, {}, centreIn(word(1), current));
+    EXPECT_EQ(rig.model->picked(), "river"); // cleaned as a clicked word
+    ASSERT_EQ(rig.definitions.size(), 1u);
+    EXPECT_EQ(rig.definitions[0].first, "river");
+    const DiscRecord *record = rig.model->record();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->lookups.size(), 1u);
+    EXPECT_EQ(record->lookups[0].word, "river");
+    EXPECT_FALSE(record->lookups[0].from.has_value());
+    // The picked word stays highlighted; the selection has gone.
+    EXPECT_TRUE(word(1)->picked());
+    EXPECT_FALSE(word(1)->selected());
+}
+
+TEST_F(Stage, ADragOverThreeWordsLooksUpThePhraseAsTyped)
+{
+    QTest::mousePress(current, Qt::LeftButton, {}, centreIn(word(1), current));
+    QTest::mouseMove(current, centreIn(word(2), current));
+    QTest::mouseMove(current, centreIn(word(3), current));
+    EXPECT_TRUE(word(1)->selected() && word(2)->selected() && word(3)->selected());
+    EXPECT_FALSE(word(0)->selected());
+    QTest::mouseRelease(current, Qt::LeftButton, {}, centreIn(word(3), current));
+    EXPECT_EQ(rig.model->picked(), "river well then"); // typed: trimmed, case kept
+    ASSERT_EQ(rig.model->record()->lookups.size(), 1u);
+    EXPECT_EQ(rig.model->record()->lookups[0].word, "river well then");
+    EXPECT_FALSE(word(2)->selected());
+    EXPECT_FALSE(word(1)->picked()); // no single word equals a phrase
+}
+
+TEST_F(Stage, SentencesGiveWayToSoundAndTheStatusToSentences)
+{
+    EXPECT_EQ(current->size(), 40);
+    EXPECT_EQ(stage->flow(0)->words().front().text, "Before.");
+    rig.model->send(Handover::MacPlay{});
+    EXPECT_FALSE(stage->sentences()->isVisible());
+    EXPECT_TRUE(stage->quietArea()->isVisible());
+    rig.model->send(Handover::MacPause{});
+    EXPECT_TRUE(stage->sentences()->isVisible());
+
+    rig.model->seek(2'000'000, false); // no words there: the status shows
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            rig.model->tick();
+            return rig.model->current().empty();
+        },
+        10'000));
+    EXPECT_TRUE(stage->statusLabel()->isVisible());
+    EXPECT_EQ(stage->statusLabel()->text(), "Listening ahead");
+}
+
+TEST_F(Stage, OutsideTextShowsAsItIs)
+{
+    rig.model->setSpeechStatus(std::string("<b>bold</b> &amp;"));
+    rig.model->seek(2'000'000, false);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            rig.model->tick();
+            return stage->statusLabel()->isVisible();
+        },
+        10'000));
+    rig.model->setSpeechStatus(std::string("<b>bold</b> &amp;"));
+    EXPECT_EQ(stage->statusLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(stage->statusLabel()->text(), "<b>bold</b> &amp;");
+}
+
+TEST_F(Stage, ThePhoneLineIsCutToOneLine)
+{
+    RemoteListener phone;
+    phone.id = "p";
+    phone.name = "Ada's iPhone with a rather long name";
+    rig.model->setRemote(phone);
+    OneLine *line = stage->phoneLine();
+    ASSERT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().startsWith("Playing on Ada's iPhone"));
+    view->resize(1100, 700); // the stage at its narrowest
+    QCoreApplication::processEvents();
+    const std::vector<OneLine::Run> shown = line->shownRuns();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().text.endsWith(QChar(0x2026)));
+    EXPECT_LE(line->height(), 22);
+    EXPECT_FALSE(stage->resumeNote()->isVisible());
+}
+
+TEST_F(Stage, TheScrubbersReleaseSeeksInTheTrackItWasDrawnWith)
+{
+    Scrubber *bar = stage->transport()->scrubber();
+    ASSERT_GT(bar->width(), 100);
+    const int y = 3;
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 4, y));
+    QTest::mouseMove(bar, QPoint(bar->width() / 2, y));
+    ASSERT_TRUE(bar->dragging().has_value());
+    EXPECT_NEAR(bar->fractions().played, 0.5, 0.01);
+    EXPECT_EQ(rig.model->frame(), 105'000); // the playhead waits for the release
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, y));
+    const std::int64_t trackFrames = 60 * 44'100;
+    EXPECT_EQ(rig.model->frame(), std::int64_t(double(trackFrames - 1) * (double(bar->width() / 2) / bar->width())));
+
+    // Released past the right end: the track's last frame, not the next track.
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, y));
+    QTest::mouseMove(bar, QPoint(bar->width() + 50, y));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() + 50, y));
+    EXPECT_EQ(rig.model->frame(), trackFrames - 1);
+    EXPECT_EQ(rig.model->trackIndex(), 0u);
+}
+
+TEST_F(Stage, TransportFollowsTheModelAndRestsWithoutADisc)
+{
+    TransportView *transport = stage->transport();
+    EXPECT_EQ(transport->trackNumberText(), "1");
+    EXPECT_EQ(transport->discLine().first, "2 tracks to go");
+    QTest::mouseClick(transport->playButton(), Qt::LeftButton, {}, transport->playButton()->circle().center());
+    EXPECT_TRUE(rig.model->isPlaying());
+    EXPECT_EQ(transport->playButton()->toolTip(), "Pause");
+    QTest::mouseClick(transport->backButton(), Qt::LeftButton);
+    EXPECT_EQ(rig.model->frame(), 0);
+
+    rig.model->unload(Outcome::stopped);
+    EXPECT_FALSE(transport->isEnabled());
+    EXPECT_EQ(transport->trackNumberText(), "\u2013");
+    EXPECT_EQ(transport->trackTimes(), (std::pair<QString, QString>{"0:00", "0:00"}));
+    EXPECT_EQ(transport->discLine(), (std::pair<QString, QString>{"", "Disc 0:00 of 0:00"}));
+    EXPECT_TRUE(stage->noDiscPage()->isVisible());
+}
+
+} // namespace
+} // namespace harkwell
