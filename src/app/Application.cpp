@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include "app/MainWindow.h"
-#include "app/NoPhoneLink.h"
 #include "app/QuitOnSignal.h"
 #include "disc/DiscAudio.h"
 #include "disc/DiscMonitor.h"
@@ -11,6 +10,7 @@
 #include "lookup/MacDictionary.h"
 #include "model/AppModel.h"
 #include "model/PlayerPlayback.h"
+#include "phone/Server.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/OutputVolume.h"
 #include "platform/desktop/LogindKeepAwake.h"
@@ -27,7 +27,7 @@ AppModelParts realParts()
     AppModelParts parts;
     parts.library = std::make_unique<Library>();
     parts.player = std::make_unique<PlayerPlayback>(std::make_unique<Player>(audio::makeDefaultOutput()));
-    parts.phone = std::make_unique<NoPhoneLink>();
+    parts.phone = std::make_unique<PhoneServer>();
     parts.media = std::make_unique<MprisService>();
     parts.keepAwake = std::make_unique<LogindKeepAwake>();
     parts.metadata = std::make_unique<WebMetadataService>();

@@ -2,6 +2,7 @@
 
 #include "app/PlaybackMenu.h"
 #include "ui/ContentView.h"
+#include "ui/PhonePanel.h"
 
 #include <QMenuBar>
 
@@ -12,7 +13,9 @@ std::unique_ptr<QMainWindow> makeMainWindow(AppModel &model, std::function<void(
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName("main");
     window->menuBar()->addMenu(makePlaybackMenu(model, window.get()));
-    window->setCentralWidget(new ContentView(model, std::move(setOutputVolume), window.get()));
+    auto *content = new ContentView(model, std::move(setOutputVolume), window.get());
+    content->setPhonePanel(new PhonePanel(model));
+    window->setCentralWidget(content);
     // The columns' own minimums (270 + 460 + 280 and the dividers) may ask for a little more
     // width than this; the larger of the two holds.
     window->setMinimumSize(window->minimumSizeHint().expandedTo(QSize(1000, 640)));

@@ -17,14 +17,22 @@ QPainterPath polygon(std::initializer_list<QPointF> points)
     return path;
 }
 
-QPainterPath united(std::initializer_list<QPainterPath> parts)
+QPainterPath together(Qt::FillRule rule, std::initializer_list<QPainterPath> parts)
 {
     QPainterPath out;
-    out.setFillRule(Qt::WindingFill);
+    out.setFillRule(rule);
     for (const QPainterPath &part : parts)
         out.addPath(part);
     return out;
 }
+
+// Shapes side by side or overlapping, all filled.
+QPainterPath united(std::initializer_list<QPainterPath> parts) { return together(Qt::WindingFill, parts); }
+
+// Contours inside one another, filled by the even-odd rule: every second one is a hole. Qt's
+// boolean operations would do the same but flatten the curves at a tolerance meant for
+// paths in pixels, which turns a glyph one unit high into polygons.
+QPainterPath nested(std::initializer_list<QPainterPath> contours) { return together(Qt::OddEvenFill, contours); }
 
 QPainterPath rect(double x, double y, double w, double h, double r = 0.04)
 {
@@ -48,26 +56,24 @@ QPainterPath uturn()
     return united({stroker.createStroke(shaft), polygon({{-0.4, -0.16}, {-0.17, -0.34}, {-0.17, 0.02}})});
 }
 
-QPainterPath phone()
+QPainterPath centredCircle(double radius)
 {
-    QPainterPath outer;
-    outer.addRoundedRect(QRectF(-0.24, -0.44, 0.48, 0.88), 0.1, 0.1);
-    QPainterPath inner;
-    inner.addRoundedRect(QRectF(-0.18, -0.38, 0.36, 0.76), 0.05, 0.05);
-    return united({outer.subtracted(inner), rect(-0.08, -0.36, 0.16, 0.05, 0.02)});
+    QPainterPath path;
+    path.addEllipse(QPointF(0, 0), radius, radius);
+    return path;
 }
 
+// The outline of a phone with its speaker slot; the screen is open.
+QPainterPath phone()
+{
+    return nested({rect(-0.24, -0.44, 0.48, 0.88, 0.1), rect(-0.18, -0.38, 0.36, 0.76, 0.05),
+                   rect(-0.08, -0.36, 0.16, 0.05, 0.02)});
+}
+
+// A disc with a groove round its hole.
 QPainterPath disc()
 {
-    QPainterPath outer;
-    outer.addEllipse(QPointF(0, 0), 0.44, 0.44);
-    QPainterPath hole;
-    hole.addEllipse(QPointF(0, 0), 0.1, 0.1);
-    QPainterPath groove;
-    groove.addEllipse(QPointF(0, 0), 0.2, 0.2);
-    QPainterPath grooveInner;
-    grooveInner.addEllipse(QPointF(0, 0), 0.17, 0.17);
-    return outer.subtracted(hole).subtracted(groove.subtracted(grooveInner));
+    return nested({centredCircle(0.44), centredCircle(0.2), centredCircle(0.17), centredCircle(0.1)});
 }
 
 // A circle running back (anticlockwise on screen) with its head at the top, round the digits.

@@ -1,5 +1,7 @@
 #include "library/JsonWriter.h"
 
+#include "common/Utf8.h"
+
 #include <charconv>
 
 namespace harkwell {
@@ -64,32 +66,6 @@ void JsonWriter::key(std::string_view name)
     afterKey_ = true;
 }
 
-// The length of the valid UTF-8 sequence at the start of `text`, or 0 when it is not one
-// (overlong forms, surrogates and code points beyond U+10FFFF included).
-static std::size_t utf8Length(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto continuation = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
-    const unsigned char lead = byte(0);
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return continuation(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!continuation(1) || !continuation(2))
-            return 0;
-        if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F))
-            return 0;
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!continuation(1) || !continuation(2) || !continuation(3))
-            return 0;
-        if ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F))
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
 void JsonWriter::string(std::string_view text)
 {
     beginValue();
@@ -115,7 +91,7 @@ void JsonWriter::quoted(std::string_view text)
             break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const std::size_t length = utf8Length(text.substr(i));
+            const std::size_t length = utf8SequenceLength(text.substr(i));
             if (length == 0) {
                 out_ += "\xEF\xBF\xBD";
                 ++i;

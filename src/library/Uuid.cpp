@@ -1,5 +1,7 @@
 #include "library/Uuid.h"
 
+#include "common/Hex.h"
+
 #include <random>
 
 namespace harkwell {
@@ -18,17 +20,6 @@ Uuid Uuid::random()
     return id;
 }
 
-static int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 static bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
 std::optional<Uuid> Uuid::parse(std::string_view text)
@@ -43,7 +34,7 @@ std::optional<Uuid> Uuid::parse(std::string_view text)
                 return std::nullopt;
             continue;
         }
-        const int value = hexValue(text[i]);
+        const int value = hexDigitValue(text[i]);
         if (value < 0)
             return std::nullopt;
         auto &byte = id.bytes[nibble / 2];

@@ -64,14 +64,16 @@ AppModel::AppModel(AppModelParts parts, QObject *parent) : QObject(parent), part
     // The player reports from the audio thread: the model hears of it in its own.
     parts_.player->setOutputLostHandler(
         [this] { QMetaObject::invokeMethod(this, &AppModel::outputLost, Qt::QueuedConnection); });
-    parts_.phone->start(*this);
+    parts_.phone->start(*this, link_.pairCode);
     claimMediaKeys();
     keyMonitor_ = new KeyMonitor([this](KeyAction action) { keyAction(action); }, this);
 }
 
 AppModel::~AppModel()
 {
-    // What the model started ends before the parts it uses go.
+    // What the model started ends before the parts it uses go: the phone link's threads and
+    // the eject attempts.
+    parts_.phone->stop();
     ejecting_.thread.request_stop();
     if (ejecting_.thread.joinable())
         ejecting_.thread.join();
@@ -86,7 +88,10 @@ void AppModel::start()
     connect(timer_, &QTimer::timeout, this, &AppModel::tick);
     timer_->start();
     if (auto *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { unload(Outcome::stopped); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            parts_.phone->stop();
+            unload(Outcome::stopped);
+        });
 }
 
 void AppModel::setFrame(std::int64_t frame) { store(this, transport_.frame, frame, &AppModel::frameChanged); }

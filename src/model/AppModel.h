@@ -15,7 +15,9 @@
 #include "lookup/WebSource.h"
 #include "model/DiscNaming.h"
 #include "model/Handover.h"
-#include "model/PhoneLink.h"
+#include "model/RemoteListener.h"
+#include "phone/PhoneLink.h"
+#include "phone/Wire.h"
 #include "platform/desktop/KeepAwake.h"
 #include "transcription/Word.h"
 
@@ -83,7 +85,7 @@ struct AppModelParts {
     std::function<std::optional<DictEntry>(const QString &word, const QString &dictionary)> define;
 };
 
-class AppModel final : public QObject {
+class AppModel final : public QObject, public PhoneRequests {
     Q_OBJECT
 public:
     using Naming = harkwell::Naming;
@@ -237,6 +239,20 @@ public:
     // Where the listening is now: the player's frame, or the phone's carried forward.
     std::int64_t liveFrame() const;
 
+    // ---- phone link (AppModelPhone.cpp)
+    // A phone's request, checked against the pairing code: "/state" (with a position report),
+    // "/take", "/release", "/lookup" and "/stats". The phone server asks on the main thread.
+    Reply answer(const std::string &path, const Query &query) override;
+    // The cache and piece number of a "/piece" request of the loaded disc; nothing when the
+    // request may not have it.
+    std::optional<PieceSource> pieceSource(const Query &query) override;
+    // The listening state as the phone sees it.
+    WireState wireState() const;
+    // The panel's button: the listening comes back from the phone, paused at `frame`.
+    void endRemote(std::int64_t frame);
+    // The link the phone scans: this machine's addresses now, and the pairing code.
+    std::string pairingLink() const;
+
 signals:
     void frameChanged();
     void isPlayingChanged();
@@ -286,6 +302,12 @@ private:
     void keyAction(KeyAction action);
     void playOrPause();
     void stepBack();
+
+    // AppModelPhone.cpp
+    void reportPosition(const std::string &device, const Query &query);
+    Reply take(const std::string &device, const Query &query);
+    // The query's "pos" as a frame on the loaded disc; nothing when it is missing or no number.
+    std::optional<std::int64_t> phonePosition(const Query &query) const;
 
     // AppModelTransport.cpp: the output stopped by itself and could not start again.
     void outputLost();

@@ -10,7 +10,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QSplitter>
 #include <QToolButton>
@@ -105,10 +104,13 @@ ContentView::ContentView(AppModel &model, std::function<void(double)> setOutputV
     toolbar->setSpacing(6);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(1);
-    title_ = plainLabel(theme::font(theme::TextStyle::headline), theme::shade(theme::Shade::primary), this);
-    subtitle_ = plainLabel(theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::secondary), this);
-    heading->addWidget(title_);
-    heading->addWidget(subtitle_);
+    title_ = new OneLine(this);
+    subtitle_ = new OneLine(this);
+    for (OneLine *line : {title_, subtitle_}) {
+        // The heading takes the room the buttons leave; a text longer than that is cut.
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        heading->addWidget(line);
+    }
     toolbar->addLayout(heading, 1);
     phoneButton_ = toolbarButton(this);
     statsButton_ = toolbarButton(this);
@@ -208,8 +210,10 @@ void ContentView::showTitle()
 {
     const std::string title = harkwell::windowTitle(model_.track());
     const std::string subtitle = windowSubtitle(model_.notice(), model_.stateLine());
-    setText(title_, title);
-    setText(subtitle_, subtitle);
+    title_->setRuns({{QString::fromStdString(title), theme::font(theme::TextStyle::headline),
+                      theme::shade(theme::Shade::primary)}});
+    subtitle_->setRuns({{QString::fromStdString(subtitle), theme::font(theme::TextStyle::callout),
+                         theme::shade(theme::Shade::secondary)}});
     subtitle_->setVisible(!subtitle.empty());
     const QString desktop = titleText(desktopTitle(title, subtitle));
     if (window()->windowTitle() != desktop)

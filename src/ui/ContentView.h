@@ -9,13 +9,13 @@
 
 #include <functional>
 
-class QLabel;
 class QSplitter;
 class QToolButton;
 
 namespace harkwell {
 
 class AppModel;
+class OneLine;
 class SidebarView;
 class StageView;
 
@@ -47,8 +47,9 @@ public:
     QToolButton *phoneButton() const { return phoneButton_; }
     QToolButton *statsButton() const { return statsButton_; }
     QToolButton *ejectButton() const { return ejectButton_; }
-    QLabel *titleLabel() const { return title_; }
-    QLabel *subtitleLabel() const { return subtitle_; }
+    // The title and the status, each on one line, cut with an ellipsis where it does not fit.
+    OneLine *titleLabel() const { return title_; }
+    OneLine *subtitleLabel() const { return subtitle_; }
 
     // The outer columns' widths as last measured (0 before the first measurement).
     double sidebarNow() const { return sidebarNow_; }
@@ -66,8 +67,8 @@ private:
     void keepWidth(QWidget *column, const char *key, double &now);
 
     AppModel &model_;
-    QLabel *title_;
-    QLabel *subtitle_;
+    OneLine *title_;
+    OneLine *subtitle_;
     QToolButton *phoneButton_;
     QToolButton *statsButton_;
     QToolButton *ejectButton_;

@@ -105,8 +105,12 @@ QString LibraryList::statusOf(const DiscRecord &record) const
 
 void LibraryList::rebuild()
 {
-    for (QWidget *entry : entries_)
-        delete entry;
+    // A click on an entry's header rebuilds the list: the old entries go once the click has
+    // been handled.
+    for (QWidget *entry : entries_) {
+        entry->hide();
+        entry->deleteLater();
+    }
     entries_.clear();
     headers_.clear();
     detail_.clear();

@@ -152,8 +152,10 @@ void SidebarView::showHeader()
         nameField_->setContentsMargins(0, 20, 0, 0);
         namingSlot_->addWidget(nameField_);
     } else if (naming != Naming::asking && nameField_) {
-        // The typed text goes with the field.
-        delete nameField_;
+        // The typed text goes with the field. The field may itself be handling the Return that
+        // named the disc, or the click that declined: it is deleted once that is done.
+        nameField_->hide();
+        nameField_->deleteLater();
         nameField_ = nullptr;
     }
 }

@@ -21,9 +21,11 @@ namespace {
 constexpr std::int64_t kStepBack = 15 * kFramesPerSecond;
 constexpr int kRound = 40;
 constexpr int kPlay = 54;
+constexpr double kPlayGlyph = 22;
 constexpr int kGlowLeft = 6; // the play button's extra room on its leading side
 constexpr int kGlowRoom = 14;
 constexpr int kBar = 6;
+constexpr int kScrubberArea = 16;
 constexpr int kKnob = 14;
 constexpr int kGroupGap = 18;
 constexpr int kButtonGap = 4;
@@ -119,13 +121,34 @@ void PlayButton::paintEvent(QPaintEvent *)
     const Shadow glow = softShadow(disc, 8, QPointF(0, 4), theme::withOpacity(brand, 0.35), devicePixelRatioF());
     p.drawImage(glow.origin, glow.image);
     p.fillPath(disc, isDown() ? brand.darker(115) : brand);
-    paintGlyph(p, playing_ ? "pause.fill" : "play.fill", QRectF(circle()).center(), 24, Qt::white);
+    paintGlyph(p, playing_ ? "pause.fill" : "play.fill", QRectF(circle()).center(), kPlayGlyph, Qt::white);
 }
 
 Scrubber::Scrubber(std::function<void(std::int64_t)> seek, QWidget *parent) : QWidget(parent), seek_(std::move(seek))
 {
-    setFixedHeight(16);
+    setFixedHeight(knobRoom().top() + kScrubberArea + knobRoom().bottom());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+// Half the knob and its shadow past either end of the bar, and above it.
+QMargins Scrubber::knobRoom() { return {10, 6, 10, 0}; }
+
+QRect Scrubber::barRect() const
+{
+    const QMargins room = knobRoom();
+    return {room.left(), room.top(), std::max(0, width() - room.left() - room.right()), kBar};
+}
+
+QRectF Scrubber::knobRect() const
+{
+    const QRectF bar(barRect());
+    return {bar.left() + bar.width() * fractions().played - kKnob / 2.0, bar.center().y() - kKnob / 2.0, kKnob, kKnob};
+}
+
+QSize Scrubber::sizeHint() const
+{
+    const QMargins room = knobRoom();
+    return {200 + room.left() + room.right(), room.top() + kScrubberArea + room.bottom()};
 }
 
 void Scrubber::setValues(const TrackSpan &track, bool hasTrack, std::int64_t frame, std::int64_t secondsAhead)
@@ -146,13 +169,14 @@ void Scrubber::paintEvent(QPaintEvent *)
     QPainter p(this);
     dimWhenDisabled(p, this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double w = width();
+    const QRect bar = barRect();
+    const double w = bar.width();
     const ScrubberFractions f = fractions();
     const auto capsule = [&](double length, const QColor &colour) {
         if (length <= 0)
             return;
         QPainterPath path;
-        path.addRoundedRect(QRectF(0, 0, length, kBar), kBar / 2.0, kBar / 2.0);
+        path.addRoundedRect(QRectF(bar.left(), bar.top(), length, kBar), kBar / 2.0, kBar / 2.0);
         p.fillPath(path, colour);
     };
     capsule(w, theme::shade(theme::Shade::quaternary));
@@ -160,7 +184,7 @@ void Scrubber::paintEvent(QPaintEvent *)
     capsule(w * f.played, Color::brand());
 
     QPainterPath knob;
-    knob.addEllipse(QRectF(w * f.played - kKnob / 2.0, kBar / 2.0 - kKnob / 2.0, kKnob, kKnob));
+    knob.addEllipse(knobRect());
     const Shadow shadow = softShadow(knob, 2, QPointF(0, 1), QColor(0, 0, 0, 77), devicePixelRatioF());
     p.drawImage(shadow.origin, shadow.image);
     p.fillPath(knob, Qt::white);
@@ -168,10 +192,12 @@ void Scrubber::paintEvent(QPaintEvent *)
 
 void Scrubber::mousePressEvent(QMouseEvent *event)
 {
-    // Only the bar itself takes the drag, not the room below it.
-    if (event->button() != Qt::LeftButton || event->position().y() < 0 || event->position().y() >= kBar)
+    // Only the bar itself takes the drag, not the room around it.
+    const QRect bar = barRect();
+    const QPointF at = event->position();
+    if (event->button() != Qt::LeftButton || !QRectF(bar).contains(at))
         return;
-    dragging_ = scrubberFraction(event->position().x(), width());
+    dragging_ = scrubberFraction(at.x() - bar.left(), bar.width());
     update();
 }
 
@@ -179,7 +205,7 @@ void Scrubber::mouseMoveEvent(QMouseEvent *event)
 {
     if (!dragging_)
         return;
-    dragging_ = scrubberFraction(event->position().x(), width());
+    dragging_ = scrubberFraction(event->position().x() - barRect().left(), barRect().width());
     update();
 }
 
@@ -191,7 +217,7 @@ void Scrubber::mouseReleaseEvent(QMouseEvent *event)
     update();
     // The track is the one the bar was drawn with, not one looked up anew.
     if (hasTrack_ && seek_)
-        seek_(scrubberTarget(track_, scrubberFraction(event->position().x(), width())));
+        seek_(scrubberTarget(track_, scrubberFraction(event->position().x() - barRect().left(), barRect().width())));
 }
 
 TransportView::TransportView(AppModel &model, QWidget *parent) : QWidget(parent), model_(model)
@@ -221,7 +247,7 @@ QMargins TransportView::shadowRoom() { return {16, 12, 16, 22}; }
 
 int TransportView::rowHeight() const
 {
-    const int times = 2 * QFontMetrics(timeFont()).height() + 2 * kLineGap + 16;
+    const int times = 2 * QFontMetrics(timeFont()).height() + 2 * kLineGap + kScrubberArea;
     return std::max({kPlay, QFontMetrics(numberFont()).height(), times});
 }
 
@@ -250,7 +276,7 @@ QRect TransportView::timesRect() const
 {
     const QRect inner = panelRect().marginsRemoved(kPanelPadding);
     const int left = numberRect().right() + 1 + kGroupGap;
-    const int height = 2 * QFontMetrics(timeFont()).height() + 2 * kLineGap + 16;
+    const int height = 2 * QFontMetrics(timeFont()).height() + 2 * kLineGap + kScrubberArea;
     return {left, inner.top() + (inner.height() - height) / 2, std::max(0, inner.right() + 1 - left), height};
 }
 
@@ -262,7 +288,10 @@ void TransportView::placeChildren()
     back_->move(inner.left() + kRound + kButtonGap, middle - kRound / 2);
     play_->move(inner.left() + 2 * kRound + 2 * kButtonGap, middle - play_->circle().center().y());
     const QRect times = timesRect();
-    scrubber_->setGeometry(times.left(), times.top() + QFontMetrics(timeFont()).height() + kLineGap, times.width(), 16);
+    const QMargins room = Scrubber::knobRoom();
+    scrubber_->setGeometry(
+        QRect(times.left(), times.top() + QFontMetrics(timeFont()).height() + kLineGap, times.width(), kScrubberArea)
+            .marginsAdded(room));
 }
 
 void TransportView::resizeEvent(QResizeEvent *)

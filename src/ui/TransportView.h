@@ -62,7 +62,8 @@ private:
 };
 
 // The seek bar of the current track: the track, what is cached, what is played and a knob.
-// A drag moves only the knob; its release seeks.
+// A drag moves only the knob; its release seeks. The widget reaches past the bar on the left,
+// the right and above, so that the knob and its shadow show whole at either end.
 class Scrubber : public QWidget {
     Q_OBJECT
 public:
@@ -73,7 +74,15 @@ public:
     ScrubberFractions fractions() const;
     const std::optional<double> &dragging() const { return dragging_; }
 
-    QSize sizeHint() const override { return {200, 16}; }
+    // The room the widget keeps around the bar for the knob.
+    static QMargins knobRoom();
+    // The bar, 6 high at the top of its 16-point area, in the widget's coordinates; a drag is
+    // measured from its leading edge.
+    QRect barRect() const;
+    // Where the knob is drawn, in the widget's coordinates.
+    QRectF knobRect() const;
+
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,7 +1,7 @@
 #include "ui/WindowRules.h"
 
 #include "disc/Disc.h"
-#include "model/PhoneLink.h"
+#include "model/RemoteListener.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,12 @@
 
 #include "model/ModelFakes.h"
 #include "ui/ContentView.h"
+#include "ui/PhonePanel.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace harkwell {
@@ -22,6 +24,21 @@ TEST(MainWindow, OneWindowAtItsSizesWithTheMainView)
     EXPECT_GE(window->minimumWidth(), 1000);
     EXPECT_EQ(window->minimumHeight(), 640);
     ASSERT_NE(contentOf(*window), nullptr);
+}
+
+TEST(MainWindow, ThePhoneButtonShowsThePairingPanel)
+{
+    ModelRig rig;
+    const auto window = makeMainWindow(*rig.model, {});
+    window->show();
+    ContentView *content = contentOf(*window);
+    auto *panel = dynamic_cast<PhonePanel *>(content->phonePanel());
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(content->phoneButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->pairingCode()->isVisible());
+    EXPECT_GE(content->phonePopover()->height(), panel->sizeHint().height());
+    content->phonePopover()->hide();
 }
 
 TEST(MainWindow, ClosingItQuitsAndStoresTheSessionAsStopped)

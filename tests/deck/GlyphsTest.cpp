@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <set>
 
 namespace harkwell {
@@ -26,6 +28,26 @@ TEST(Glyphs, EveryKeySymbolHasItsOwnGlyphWithinTheEmBox)
     }
     EXPECT_EQ(shapes.size(), std::size(names)) << "two keys would look alike";
     EXPECT_TRUE(glyphPath("no.such.symbol").isEmpty());
+}
+
+TEST(Glyphs, CirclesStayRoundAndHolesStayOpen)
+{
+    const QPainterPath disc = glyphPath("opticaldisc");
+    const auto onCircle = [](double radius, int degrees) {
+        const double a = degrees * std::numbers::pi / 180;
+        return QPointF(radius * std::cos(a), radius * std::sin(a));
+    };
+    for (int degrees = 0; degrees < 360; degrees += 5) {
+        EXPECT_TRUE(disc.contains(onCircle(0.43, degrees))) << degrees;   // round out to its edge
+        EXPECT_FALSE(disc.contains(onCircle(0.185, degrees))) << degrees; // the groove
+        EXPECT_TRUE(disc.contains(onCircle(0.135, degrees))) << degrees;
+    }
+    EXPECT_FALSE(disc.contains(QPointF(0, 0))); // the hole
+
+    const QPainterPath phone = glyphPath("iphone");
+    EXPECT_TRUE(phone.contains(QPointF(0.21, 0)));   // the frame
+    EXPECT_FALSE(phone.contains(QPointF(0, 0.1)));   // the screen
+    EXPECT_TRUE(phone.contains(QPointF(0, -0.335))); // the speaker slot
 }
 
 } // namespace

@@ -68,12 +68,28 @@ struct FakePlayback final : Playback {
 };
 
 struct FakePhoneLink final : PhoneLink {
-    void start(AppModel &) override { ++starts; }
+    void start(PhoneRequests &r, std::string code) override
+    {
+        ++starts;
+        requests = &r;
+        pairCode = std::move(code);
+    }
+    void stop() override
+    {
+        ++stops;
+        if (stopped)
+            ++*stopped;
+    }
     PhoneStreams &streams() override { return phoneStreams; }
-    std::optional<std::string> failure() const override { return std::nullopt; }
+    std::optional<std::string> failure() const override { return linkFailure; }
 
     PhoneStreams phoneStreams;
+    PhoneRequests *requests = nullptr;
+    std::string pairCode;
+    std::optional<std::string> linkFailure;
     int starts = 0;
+    int stops = 0;
+    int *stopped = nullptr; // also counted here, where it outlives the link
 };
 
 struct FakeMediaControls final : MediaControls {
@@ -164,9 +180,10 @@ inline DiscAudioEnvironment failingDrive(std::size_t serial)
 }
 
 // A model over fakes, with a clock the test moves, a fresh library, volumes the test puts at
-// addresses, and caches in memory; with the output volume given, or none.
+// addresses, and caches in memory; with the output volume given, or none, and the phone link
+// given (the real server, say), or a fake.
 struct ModelRig {
-    explicit ModelRig(std::unique_ptr<SystemVolume> systemVolume = nullptr)
+    explicit ModelRig(std::unique_ptr<SystemVolume> systemVolume = nullptr, std::unique_ptr<PhoneLink> link = nullptr)
     {
         std::filesystem::remove(Library::file());
         AppModelParts parts;
@@ -215,7 +232,9 @@ struct ModelRig {
         keepAwake = k.get();
         metadata = md.get();
         parts.player = std::move(p);
-        parts.phone = std::move(ph);
+        parts.phone = link ? std::move(link) : std::move(ph);
+        if (parts.phone.get() != phone)
+            phone = nullptr;
         parts.media = std::move(m);
         parts.keepAwake = std::move(k);
         parts.metadata = std::move(md);
@@ -260,7 +279,7 @@ struct ModelRig {
 
     TimePoint clock = TimePoint{} + std::chrono::hours(24 * 365 * 50);
     FakePlayback *player = nullptr;
-    FakePhoneLink *phone = nullptr;
+    FakePhoneLink *phone = nullptr; // none when the rig was given a link
     FakeMediaControls *media = nullptr;
     FakeKeepAwake *keepAwake = nullptr;
     FakeMetadata *metadata = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/ContentView.h"
 
 #include "common/Settings.h"
+#include "ui/Controls.h"
 #include "ui/NameDiscField.h"
 #include "ui/SidebarView.h"
 #include "ui/StageView.h"
@@ -49,6 +50,23 @@ TEST_F(Window, TitleAndToolbarFollowTheModel)
     phone.name = "Tom & Jerry";
     rig.model->setRemote(phone);
     EXPECT_EQ(view->phoneButton()->text(), "On Tom && Jerry"); // "&" stays a character
+}
+
+TEST_F(Window, ALongTitleIsCutBeforeTheButtons)
+{
+    open({1016, 640});
+    DiscVolume volume = testDisc(3, 60, "Lectures");
+    volume.tracks[0].title = "The Decline and Fall of the Roman Republic, the Civil Wars that Ended It, and the Rise "
+                             "of Augustus as the First Emperor";
+    rig.insert(volume);
+    QCoreApplication::processEvents();
+    const OneLine *title = view->titleLabel();
+    EXPECT_TRUE(title->text().endsWith("First Emperor"));
+    EXPECT_LT(title->geometry().right(), view->phoneButton()->geometry().left());
+    const std::vector<OneLine::Run> shown = title->shownRuns();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown.front().text.endsWith(QChar(0x2026)));
+    EXPECT_LE(QFontMetrics(shown.front().font).horizontalAdvance(shown.front().text), title->width());
 }
 
 TEST_F(Window, SpacePlaysAndPausesUnlessAFieldHoldsText)

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace harkwell {
@@ -45,9 +46,14 @@ TEST_F(Sidebar, HeaderNamesTheDiscOrAsksForOne)
     ASSERT_EQ(sidebar()->nameField(), field);
     EXPECT_EQ(field->field()->text(), "   ");
     field->field()->setText("  Greek   Myths ");
+    const QPointer<QLineEdit> typedIn = field->field();
     QTest::keyClick(field->field(), Qt::Key_Return);
     EXPECT_EQ(rig.model->volume()->title, "Greek   Myths");
     EXPECT_EQ(sidebar()->nameField(), nullptr);
+    // The field was still handling its Return when the disc was named: it goes only after.
+    EXPECT_TRUE(typedIn);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(typedIn);
 }
 
 TEST_F(Sidebar, ATrackRowClickSeeksToItsStart)
@@ -88,7 +94,9 @@ TEST_F(Sidebar, TheLibraryListOpensAndClosesAnEntry)
     EXPECT_EQ(list->headers()[0]->title(), "Second"); // newest first
     EXPECT_EQ(list->headers()[1]->status(), "Not started");
 
-    QTest::mouseClick(list->headers()[1], Qt::LeftButton);
+    const QPointer<LibraryHeader> clicked = list->headers()[1];
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    EXPECT_TRUE(clicked); // still handling its click when the list was rebuilt
     EXPECT_EQ(list->open(), "11111111111111111111");
     ASSERT_FALSE(list->detailLines().isEmpty());
     EXPECT_EQ(list->detailLines().front(), "0 sittings");  // loaded, never played

@@ -122,23 +122,41 @@ TEST_F(Stage, ThePhoneLineIsCutToOneLine)
 TEST_F(Stage, TheScrubbersReleaseSeeksInTheTrackItWasDrawnWith)
 {
     Scrubber *bar = stage->transport()->scrubber();
-    ASSERT_GT(bar->width(), 100);
-    const int y = 3;
-    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 4, y));
-    QTest::mouseMove(bar, QPoint(bar->width() / 2, y));
+    const QRect track = bar->barRect();
+    ASSERT_GT(track.width(), 100);
+    const int y = track.center().y();
+    const auto at = [&](double fraction) { return QPoint(track.left() + int(track.width() * fraction), y); };
+    QTest::mousePress(bar, Qt::LeftButton, {}, at(-0.02)); // beside the bar, where only the knob reaches
+    EXPECT_FALSE(bar->dragging().has_value());
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at(-0.02));
+    EXPECT_EQ(rig.model->frame(), 105'000);
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, at(0.25));
+    QTest::mouseMove(bar, at(0.5));
     ASSERT_TRUE(bar->dragging().has_value());
     EXPECT_NEAR(bar->fractions().played, 0.5, 0.01);
     EXPECT_EQ(rig.model->frame(), 105'000); // the playhead waits for the release
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, y));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at(0.5));
     const std::int64_t trackFrames = 60 * 44'100;
-    EXPECT_EQ(rig.model->frame(), std::int64_t(double(trackFrames - 1) * (double(bar->width() / 2) / bar->width())));
+    EXPECT_EQ(rig.model->frame(),
+              std::int64_t(double(trackFrames - 1) * (double(at(0.5).x() - track.left()) / track.width())));
 
     // Released past the right end: the track's last frame, not the next track.
-    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, y));
-    QTest::mouseMove(bar, QPoint(bar->width() + 50, y));
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() + 50, y));
+    QTest::mousePress(bar, Qt::LeftButton, {}, at(0.01));
+    QTest::mouseMove(bar, at(1.2));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at(1.2));
     EXPECT_EQ(rig.model->frame(), trackFrames - 1);
     EXPECT_EQ(rig.model->trackIndex(), 0u);
+}
+
+TEST_F(Stage, TheScrubbersKnobShowsWholeAtEitherEnd)
+{
+    Scrubber *bar = stage->transport()->scrubber();
+    for (const std::int64_t frame : {std::int64_t(0), std::int64_t(60 * 44'100 - 1)}) {
+        rig.model->seek(frame, false);
+        EXPECT_TRUE(QRectF(bar->rect()).contains(bar->knobRect())) << frame;
+        EXPECT_NEAR(bar->knobRect().center().x(), frame == 0 ? bar->barRect().left() : bar->barRect().right() + 1, 0.5);
+    }
 }
 
 TEST_F(Stage, TransportFollowsTheModelAndRestsWithoutADisc)
