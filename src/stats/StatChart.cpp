@@ -6,7 +6,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
-#include <QLineSeries>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScatterSeries>
@@ -59,44 +58,117 @@ QCategoryAxis *bareAxis()
     return axis;
 }
 
-// The chart's view, which draws the grid itself, under the marks: a line at every bucket and at
-// every tick. Qt Charts' category axes draw a grid line at each end of their range as well (the
-// top of the plot is no tick), and one with a hidden label per bucket doubles the time a chart
-// takes to lay out and to be deleted; a value axis would add bucket lines in the room right of
-// the newest bucket.
-class GridChartView final : public QChartView {
+// Qt's raster engine hands every fill of more than about a hundred spans to its thread pool and
+// waits for the pool to finish. A thin line makes a span of a pixel or two on every row, so each
+// grid line would cost a round trip through the pool's threads: 10 ms a chart, and more on a busy
+// machine. Painted through horizontal bands of this many device rows, each fill stays below that
+// size; the pixels are the same.
+constexpr int kBandRows = 40;
+
+// Calls `paint` once for every band of kBandRows device rows across `area` (in the painter's
+// coordinates), with the painter clipped to that band as well.
+template <class Paint> void inBands(QPainter *painter, const QRectF &area, const Paint &paint)
+{
+    const QTransform toDevice = painter->deviceTransform();
+    const QTransform fromDevice = toDevice.inverted();
+    const QRectF device = toDevice.mapRect(area);
+    for (double top = std::floor(device.top()); top < device.bottom(); top += kBandRows) {
+        const QRectF band = fromDevice.mapRect(QRectF(device.left(), top, device.width(), kBandRows));
+        painter->save();
+        painter->setClipRect(band, Qt::IntersectClip);
+        paint();
+        painter->restore();
+    }
+}
+
+// The chart's view, which paints the grid and the line itself, under the dots: a grid line at
+// every bucket and at every tick, then the strokes. Qt Charts' category axes draw a grid line at
+// each end of their range as well (the top of the plot is no tick), and one with a hidden label
+// per bucket doubles the time a chart takes to lay out and to be deleted; a value axis would add
+// bucket lines in the room right of the newest bucket. A line series for each stroke (one colour
+// and opacity per series) took a third of the time the page needs to be built, painted and let
+// go of; the strokes are painted as Qt Charts paints a line series: clipped to the plot area
+// widened by up to half a pixel, so that strokes along its edges show.
+class MarksChartView final : public QChartView {
 public:
-    GridChartView(QChart *chart, int buckets, std::vector<double> ticks, QPen pen, QWidget *parent)
-        : QChartView(chart, parent), buckets_(buckets), ticks_(std::move(ticks)), pen_(std::move(pen))
+    MarksChartView(QChart *chart, int buckets, std::vector<double> ticks, QPen gridPen, std::vector<StatStroke> strokes,
+                   QWidget *parent)
+        : QChartView(chart, parent), buckets_(buckets), ticks_(std::move(ticks)), gridPen_(std::move(gridPen)),
+          strokes_(std::move(strokes))
     {
+    }
+
+    // Where a value lies in the scene.
+    QPointF at(QPointF value) const
+    {
+        return chart()->mapToScene(chart()->mapToPosition(value, chart()->series().value(0)));
     }
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override
     {
         QChartView::drawBackground(painter, rect);
-        QAbstractSeries *series = chart()->series().value(0);
-        const auto at = [&](double x, double y) { return chart()->mapToScene(chart()->mapToPosition({x, y}, series)); };
         const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
-        QPainterPath lines;
-        for (int i = 0; i < buckets_; ++i) {
-            lines.moveTo(at(i, 0).x(), plot.top());
-            lines.lineTo(at(i, 0).x(), plot.bottom());
-        }
-        for (const double tick : ticks_) {
-            lines.moveTo(plot.left(), at(0, tick).y());
-            lines.lineTo(plot.right(), at(0, tick).y());
-        }
-        painter->strokePath(lines, pen_);
+        paintGrid(painter, plot);
+        paintStrokes(painter, plot);
     }
 
 private:
+    void paintGrid(QPainter *painter, const QRectF &plot) const
+    {
+        QPainterPath lines;
+        for (int i = 0; i < buckets_; ++i) {
+            lines.moveTo(at({double(i), 0}).x(), plot.top());
+            lines.lineTo(at({double(i), 0}).x(), plot.bottom());
+        }
+        for (const double tick : ticks_) {
+            lines.moveTo(plot.left(), at({0, tick}).y());
+            lines.lineTo(plot.right(), at({0, tick}).y());
+        }
+        inBands(painter, plot.adjusted(-1, -1, 1, 1), [&] { painter->strokePath(lines, gridPen_); });
+    }
+
+    void paintStrokes(QPainter *painter, const QRectF &plot) const
+    {
+        const auto fraction = [](double x) { return x - int(x); };
+        const double x1 = fraction(plot.x());
+        const double y1 = fraction(plot.y());
+        const double x2 = fraction(plot.width() + 0.5);
+        const double y2 = fraction(plot.height() + 0.5);
+        painter->save();
+        painter->setClipRect(plot.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2)));
+        for (const StatStroke &stroke : strokes_) {
+            QPen pen(stroke.colour, 2.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            painter->setPen(pen);
+            painter->setOpacity(stroke.opacity);
+            painter->drawLine(at(stroke.from), at(stroke.to));
+        }
+        painter->restore();
+    }
+
     int buckets_;
     std::vector<double> ticks_;
-    QPen pen_;
+    QPen gridPen_;
+    std::vector<StatStroke> strokes_;
 };
 
+bool fadedAt(const StatGraphData &data, int bucket)
+{
+    return data.partial && bucket == static_cast<int>(data.labels.size()) - 1;
+}
+
 } // namespace
+
+std::vector<StatStroke> statStrokes(const StatGraphData &data, const StatInk &ink)
+{
+    std::vector<StatStroke> strokes;
+    strokes.reserve(data.segments.size());
+    for (const StatGraphData::Segment &segment : data.segments)
+        strokes.push_back({QPointF(segment.x0, segment.y0), QPointF(segment.x1, segment.y1),
+                           segment.down ? GraphInk::down() : ink.primary, fadedAt(data, segment.x1) ? kFaded : 1});
+    return strokes;
+}
 
 StatChart::StatChart(const StatGraphData &data, StatInk ink, QWidget *parent)
     : QWidget(parent), data_(data), ink_(std::move(ink))
@@ -141,25 +213,10 @@ void StatChart::build()
         values->append(QString::fromStdString(texts[i]), data_.ticks[i]);
     chart_->addAxis(values, Qt::AlignLeft);
 
-    const auto faded = [&](int lastIndex) { return data_.partial && lastIndex == n - 1; };
-    for (const StatGraphData::Segment &segment : data_.segments) {
-        auto *line = new QLineSeries;
-        line->setName(QStringLiteral("Segment %1").arg(segment.id));
-        line->append(segment.x0, segment.y0);
-        line->append(segment.x1, segment.y1);
-        QPen pen(segment.down ? GraphInk::down() : ink_.primary, 2.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        line->setPen(pen);
-        if (faded(segment.x1))
-            line->setOpacity(kFaded);
-        chart_->addSeries(line);
-        line->attachAxis(labels_);
-        line->attachAxis(values);
-    }
     // The dots, and apart from them the faded dot of the unfinished bucket, when there is one.
     std::unique_ptr<QScatterSeries> dotSeries[2];
     for (const StatGraphData::Point &point : data_.points) {
-        auto &series = dotSeries[faded(point.id) ? 1 : 0];
+        auto &series = dotSeries[fadedAt(data_, point.id) ? 1 : 0];
         if (!series) {
             series = std::make_unique<QScatterSeries>();
             series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
@@ -180,7 +237,7 @@ void StatChart::build()
         dots->attachAxis(values);
     }
 
-    view_ = new GridChartView(chart_, n, data_.ticks, gridPen(ink_.primary), this);
+    view_ = new MarksChartView(chart_, n, data_.ticks, gridPen(ink_.primary), statStrokes(data_, ink_), this);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setFrameShape(QFrame::NoFrame);
     view_->setBackgroundBrush(Qt::NoBrush);
@@ -189,6 +246,14 @@ void StatChart::build()
     // Placed by hand, not by a layout: a layout's height would stand in for the chart's own.
     view_->setGeometry(rect());
     placeLabels();
+}
+
+QPointF StatChart::position(QPointF value) const
+{
+    if (!view_)
+        return {};
+    return view_->viewport()->mapTo(this,
+                                    view_->viewportTransform().map(static_cast<MarksChartView *>(view_)->at(value)));
 }
 
 std::vector<int> StatChart::shownLabelSlots() const

@@ -3,11 +3,13 @@
 // The line chart of one statistics series, drawn with Qt Charts: a stroke per segment (red where
 // it falls), a dot per bucket with a value, the unfinished last bucket faded, a grid line at
 // every bucket and at every tick, the bucket labels thinned to stand 15 points apart, and the
-// tick labels at the leading edge. "Nothing yet." when the series has no points.
+// tick labels at the leading edge. "Nothing yet." when the series has no points. The grid and
+// the strokes are painted by the chart's view itself (see StatChart.cpp for why).
 
 #include "stats/StatGraph.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QWidget>
 #include <vector>
 
@@ -30,6 +32,20 @@ struct StatInk {
     QColor secondary;
 };
 
+// One stroke of a chart's line, between two neighbouring points, in chart values (bucket index,
+// value).
+struct StatStroke {
+    QPointF from;
+    QPointF to;
+    QColor colour;
+    double opacity = 1;
+    bool operator==(const StatStroke &) const = default;
+};
+
+// The strokes of a chart's line in the order they are painted: one per segment, red where it
+// falls, faded where it runs into the unfinished last bucket.
+std::vector<StatStroke> statStrokes(const StatGraphData &data, const StatInk &ink);
+
 class StatChart final : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +55,8 @@ public:
     // The bucket indices that carry a label at the chart's present width.
     std::vector<int> shownLabelSlots() const;
     bool empty() const { return chart_ == nullptr; }
+    // Where a value (bucket index, value) lies in the chart's own coordinates.
+    QPointF position(QPointF value) const;
 
     // A third taller than wide.
     bool hasHeightForWidth() const override { return true; }

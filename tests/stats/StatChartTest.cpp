@@ -3,8 +3,8 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QImage>
 #include <QLabel>
-#include <QLineSeries>
 #include <QScatterSeries>
 #include <gtest/gtest.h>
 
@@ -49,26 +49,48 @@ TEST(StatChart, FadesOnlyTheUnfinishedBucketAndReddensFalls)
 {
     const StatGraphData data = days({5, 3, 4, 1});
     ASSERT_TRUE(data.partial);
+    std::vector<std::pair<QColor, double>> strokes;
+    for (const StatStroke &stroke : statStrokes(data, kInk))
+        strokes.emplace_back(stroke.colour, stroke.opacity);
+    EXPECT_EQ(strokes, (std::vector<std::pair<QColor, double>>{
+                           {GraphInk::down(), 1}, {kInk.primary, 1}, {GraphInk::down(), 0.35}}));
     StatChart chart(data, kInk);
     QChart *plot = chartOf(chart);
     ASSERT_NE(plot, nullptr);
-    std::vector<std::pair<QColor, double>> lines;
     double fadedDots = 0;
     for (QAbstractSeries *series : plot->series()) {
-        if (auto *line = qobject_cast<QLineSeries *>(series); line && !qobject_cast<QScatterSeries *>(series))
-            lines.emplace_back(line->pen().color(), line->opacity());
-        else if (auto *dots = qobject_cast<QScatterSeries *>(series); dots && dots->opacity() < 1)
+        if (auto *dots = qobject_cast<QScatterSeries *>(series); dots && dots->opacity() < 1)
             fadedDots += static_cast<double>(dots->count());
     }
-    EXPECT_EQ(lines, (std::vector<std::pair<QColor, double>>{
-                         {GraphInk::down(), 1}, {kInk.primary, 1}, {GraphInk::down(), 0.35}}));
     EXPECT_EQ(fadedDots, 1);
 
     StatGraphData over = data;
     over.partial = false;
+    for (const StatStroke &stroke : statStrokes(over, kInk))
+        EXPECT_DOUBLE_EQ(stroke.opacity, 1.0);
     const StatChart finished(over, kInk);
     for (QAbstractSeries *series : chartOf(finished)->series())
         EXPECT_DOUBLE_EQ(series->opacity(), 1.0);
+}
+
+TEST(StatChart, PaintsEveryStrokeInItsColour)
+{
+    const StatGraphData data = days({5, 3, 4, 1});
+    StatChart chart(data, kInk);
+    chart.resize(400, 533);
+    chart.show();
+    QImage image(chart.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    chart.render(&image);
+    for (const StatStroke &stroke : statStrokes(data, kInk)) {
+        // The middle of a stroke, away from the dots: its colour over white, at its opacity.
+        const QPoint middle = chart.position((stroke.from + stroke.to) / 2).toPoint();
+        const QColor seen = image.pixelColor(middle);
+        const auto over = [&](int ink) { return stroke.opacity * ink + (1 - stroke.opacity) * 255; };
+        EXPECT_NEAR(seen.red(), over(stroke.colour.red()), 40) << middle.x() << "," << middle.y();
+        EXPECT_NEAR(seen.green(), over(stroke.colour.green()), 40) << middle.x() << "," << middle.y();
+        EXPECT_NEAR(seen.blue(), over(stroke.colour.blue()), 40) << middle.x() << "," << middle.y();
+    }
 }
 
 TEST(StatChart, AxesCarryTheBucketsTicksAndThinnedLabels)
