@@ -3,7 +3,6 @@
 // The user's settings: an INI file under $XDG_CONFIG_HOME/Harkwell, readable only by the user.
 // Every key the program reads or writes is named here.
 
-#include <QSettings>
 #include <QVariant>
 
 namespace harkwell::settings {
@@ -22,12 +21,14 @@ inline constexpr const char *musicBrainzBase = "musicBrainzBase";
 
 inline constexpr const char *defaultMusicBrainzBase = "https://musicbrainz.org";
 
-// One open view of the settings file. Writes reach the file when the object goes away (or on
-// sync()), and the file is then restricted to mode 0600.
+// A view of the settings. The file is read once, when the process first uses the settings; from
+// then on every view sees every change at once, and the changes go to the file on a thread of its
+// own, so that no click waits for the disk. Changes made in quick succession are written together;
+// those still on their way when the process ends are written before it ends. The file is kept at
+// mode 0600.
 class Store {
 public:
-    Store();
-    ~Store();
+    Store() = default;
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
@@ -35,10 +36,11 @@ public:
     void setValue(const char *key, const QVariant &value);
     void remove(const char *key);
     bool contains(const char *key) const;
+    // Waits until every change made so far is in the file.
     void sync();
-
-private:
-    QSettings settings_;
 };
+
+// Waits until every change made so far is in the file.
+void flush();
 
 } // namespace harkwell::settings

@@ -2,6 +2,7 @@
 // locale and time zone unless a test sets its own, and a QApplication on the offscreen
 // platform for the tests that draw, use widgets or run an event loop.
 
+#include "common/Settings.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
     const int status = RUN_ALL_TESTS();
+    // The last changes of the settings reach their file before the home goes.
+    harkwell::settings::flush();
     std::error_code ignored;
     std::filesystem::remove_all(harkwell::test::tempHome(), ignored);
     return status;
