@@ -1,5 +1,6 @@
 #include "stats/StatGraph.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -10,11 +11,6 @@ StatGraphData::StatGraphData(std::string title, std::string unit, const std::map
                              bool weekly, const std::string &today)
     : title(std::move(title)), unit(std::move(unit)), weekly(weekly)
 {
-    std::vector<StatRules::Entry> list;
-    list.reserve(entries.size());
-    for (const auto &[date, value] : entries)
-        list.push_back({date, value});
-
     const auto step = weekly ? StatRules::Step::week : StatRules::Step::day;
     std::string from = StatRules::stepsBack(today, step, weekly ? 11 : 29);
     if (!entries.empty()) {
@@ -27,6 +23,17 @@ StatGraphData::StatGraphData(std::string title, std::string unit, const std::map
     }
     const int h = StatRules::historyPoints(step);
     const std::string historyStart = StatRules::stepsBack(today, step, h);
+
+    // Only the entries the two series can hold, from the earlier of their first days on, and the
+    // first entry with a value (the days after it count 0): years of history stay out of the sums.
+    const std::string &earliest = std::min(from, historyStart);
+    std::vector<StatRules::Entry> list;
+    const auto first =
+        std::find_if(entries.begin(), entries.end(), [](const auto &entry) { return std::isfinite(entry.second); });
+    if (first != entries.end() && first->first < earliest)
+        list.push_back({first->first, first->second});
+    for (auto entry = entries.lower_bound(earliest); entry != entries.end(); ++entry)
+        list.push_back({entry->first, entry->second});
 
     const auto shown = StatRules::stepSeries(list, from, today, step, today);
     const auto history = historyStart < from ? StatRules::stepSeries(list, historyStart, today, step, today) : shown;

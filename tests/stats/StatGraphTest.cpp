@@ -72,6 +72,31 @@ TEST(StatGraph, EmptyAndFutureEntries)
     EXPECT_TRUE(future.points.empty());
 }
 
+// A history that began long before the chart: the chart's days without an entry count 0, and
+// the scale also looks at the values of the 84 days (12 weeks) before today.
+TEST(StatGraph, LongHistory)
+{
+    const std::map<std::string, double> years = {{"2024-01-01", 7}, {"2026-03-05", 30}};
+    std::map<std::string, double> recentPeak = years;
+    recentPeak["2025-12-20"] = 90;
+    const struct {
+        const std::map<std::string, double> &entries;
+        bool weekly;
+        std::size_t points;
+        double first; // the value of the first point
+        double yMax;
+    } cases[] = {{years, false, 30, 0, 35},
+                 {years, true, 12, 0, 35},
+                 {recentPeak, false, 30, 0, 100},
+                 {recentPeak, true, 12, 90, 100}};
+    for (const auto &c : cases) {
+        const StatGraphData graph("Listening", "min", c.entries, c.weekly, "2026-03-07");
+        ASSERT_EQ(graph.points.size(), c.points) << c.weekly;
+        EXPECT_EQ(graph.points.front().value, c.first) << c.weekly;
+        EXPECT_EQ(graph.yMax, c.yMax) << c.weekly;
+    }
+}
+
 TEST(StatGraph, FormatsOneDecimal)
 {
     const std::pair<double, const char *> cases[] = {{3, "3"},      {2.96, "3"},     {2.94, "2.9"}, {12.25, "12.3"},
