@@ -10,6 +10,8 @@
 #include "model/ModelFakes.h"
 #include "ui/ContentView.h"
 
+#include "PrivateHome.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,7 +22,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 
 namespace {
 
@@ -122,18 +123,12 @@ BENCHMARK(BM_MainThreadWhilePlaying)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    // A private home, so that the run touches none of the user's files.
-    const auto home = std::filesystem::temp_directory_path() / ("harkwell-bench-" + std::to_string(getpid()));
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
-        std::filesystem::create_directories(home / name);
-        setenv(name, (home / name).c_str(), 1);
-    }
+    harkwell::bench::privateHome();
     if (!std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(home);
     return 0;
 }
