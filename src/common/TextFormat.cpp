@@ -6,7 +6,9 @@
 #include <unicode/smpdtfmt.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace harkwell {
 
@@ -87,21 +89,30 @@ std::string friendly(TimePoint date, TimePoint now)
     return localDate(date, u"EEEEMMMd");
 }
 
+// Making a formatter for a skeleton takes a good part of a millisecond (the pattern generator
+// loads the locale's data), and the window formats thousands of dates at a time: each thread
+// keeps one formatter per locale and skeleton, and gives it the default time zone at every use.
 std::string localDate(TimePoint date, std::u16string_view skeleton)
 {
+    thread_local std::map<std::pair<std::string, std::u16string>, std::unique_ptr<icu::SimpleDateFormat>> formats;
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::getDefault();
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return {};
-    const icu::UnicodeString pattern =
-        generator->getBestPattern(icu::UnicodeString(skeleton.data(), int32_t(skeleton.size())), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
+    std::unique_ptr<icu::SimpleDateFormat> &format = formats[{locale.getName(), std::u16string(skeleton)}];
+    if (!format) {
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status))
+            return {};
+        const icu::UnicodeString pattern =
+            generator->getBestPattern(icu::UnicodeString(skeleton.data(), int32_t(skeleton.size())), status);
+        auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        if (U_FAILURE(status))
+            return {};
+        format = std::move(made);
+    }
+    format->adoptTimeZone(icu::TimeZone::createDefault());
     icu::UnicodeString text;
-    format.format(toUDate(date), text);
+    format->format(toUDate(date), text);
     return utf8(text);
 }
 
