@@ -2,12 +2,14 @@
 #   make run    set up, build and launch Harkwell
 #   make test   set up, build and run every test
 #   make bench  build and run the benchmarks
+#   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS (default 60)
 
 BUILD_DIR ?= build
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench fuzz clean
 
 setup:
 	bash scripts/setup
@@ -31,5 +33,12 @@ bench: setup
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
+fuzz:
+	bash scripts/setup fuzz
+	CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DHARKWELL_FUZZ=ON -DHARKWELL_TESTS=OFF \
+		-DHARKWELL_APP=OFF -DHARKWELL_BENCH=OFF
+	cmake --build build-fuzz --target fuzzers -j $(JOBS)
+	bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

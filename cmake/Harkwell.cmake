@@ -12,6 +12,15 @@ if(HARKWELL_SANITIZE)
   # (std::regex, std::function) as uninitialised reads.
   target_compile_options(harkwell_options INTERFACE -Wno-maybe-uninitialized)
 endif()
+if(HARKWELL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "HARKWELL_FUZZ needs clang (make fuzz uses clang-16)")
+  endif()
+  # Coverage for libFuzzer in every library, and the sanitizers that turn a fault into a crash.
+  target_compile_options(harkwell_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(harkwell_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_include_directories(harkwell_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
 # harkwell_library(NAME LIBS ...): the .cpp files of the calling folder become the static

@@ -17,6 +17,7 @@
 #include "platform/desktop/MprisService.h"
 #include "platform/network/WebMetadataService.h"
 #include "transcription/SentenceFollower.h"
+#include "ui/WebView.h"
 
 #include <QApplication>
 
@@ -60,6 +61,7 @@ std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor, SystemVolume *&output)
 
 int runApplication(int argc, char **argv)
 {
+    prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Harkwell");
     // No display name of its own: Qt would add it after every window title, and the status
@@ -73,7 +75,8 @@ int runApplication(int argc, char **argv)
     SystemVolume *output = nullptr;
     const std::unique_ptr<AppModel> model = makeModel(monitor, output);
     // The deck's knob turns the system volume itself; the window goes before the model that owns it.
-    const std::unique_ptr<QMainWindow> window = makeMainWindow(*model, [output](double value) { output->set(value); });
+    const std::unique_ptr<QMainWindow> window = makeMainWindow(
+        *model, [output](double value) { output->set(value); }, &MacDictionary::names);
 
     model->start();
     model->watchDiscs(monitor);

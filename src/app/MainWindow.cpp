@@ -1,19 +1,27 @@
 #include "app/MainWindow.h"
 
 #include "app/PlaybackMenu.h"
+#include "model/AppModel.h"
 #include "ui/ContentView.h"
+#include "ui/LookupPane.h"
 #include "ui/PhonePanel.h"
+#include "ui/StatsView.h"
 
 #include <QMenuBar>
 
 namespace harkwell {
 
-std::unique_ptr<QMainWindow> makeMainWindow(AppModel &model, std::function<void(double)> setOutputVolume)
+std::unique_ptr<QMainWindow> makeMainWindow(AppModel &model, std::function<void(double)> setOutputVolume,
+                                            std::function<QStringList()> dictionaryNames)
 {
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName("main");
     window->menuBar()->addMenu(makePlaybackMenu(model, window.get()));
     auto *content = new ContentView(model, std::move(setOutputVolume), window.get());
+    if (!dictionaryNames)
+        dictionaryNames = [] { return QStringList(); };
+    content->setInspector(new InspectorView(model, std::move(dictionaryNames)));
+    content->setStatsPage(new StatsView(model.library()));
     content->setPhonePanel(new PhonePanel(model));
     window->setCentralWidget(content);
     // The columns' own minimums (270 + 460 + 280 and the dividers) may ask for a little more

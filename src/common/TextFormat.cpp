@@ -4,11 +4,11 @@
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <utility>
 
 namespace harkwell {
 
@@ -89,33 +89,44 @@ std::string friendly(TimePoint date, TimePoint now)
     return localDate(date, u"EEEEMMMd");
 }
 
-// Making a formatter for a skeleton takes a good part of a millisecond (the pattern generator
-// loads the locale's data), and the window formats thousands of dates at a time: each thread
-// keeps one formatter per locale and skeleton, and gives it the default time zone at every use.
+// The formats are costly to make, so each thread keeps those it made, by skeleton, locale and
+// time zone.
 std::string localDate(TimePoint date, std::u16string_view skeleton)
 {
-    thread_local std::map<std::pair<std::string, std::u16string>, std::unique_ptr<icu::SimpleDateFormat>> formats;
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::getDefault();
-    std::unique_ptr<icu::SimpleDateFormat> &format = formats[{locale.getName(), std::u16string(skeleton)}];
+    const icu::UnicodeString fields(skeleton.data(), int32_t(skeleton.size()));
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString zoneId;
+    zone->getID(zoneId);
+    const std::string key = utf8(fields) + "|" + locale.getName() + "|" + utf8(zoneId);
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    auto &format = formats[key];
     if (!format) {
         std::unique_ptr<icu::DateTimePatternGenerator> generator(
             icu::DateTimePatternGenerator::createInstance(locale, status));
         if (U_FAILURE(status))
             return {};
-        const icu::UnicodeString pattern =
-            generator->getBestPattern(icu::UnicodeString(skeleton.data(), int32_t(skeleton.size())), status);
+        const icu::UnicodeString pattern = generator->getBestPattern(fields, status);
         auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
         if (U_FAILURE(status))
             return {};
         format = std::move(made);
     }
-    format->adoptTimeZone(icu::TimeZone::createDefault());
     icu::UnicodeString text;
     format->format(toUDate(date), text);
     return utf8(text);
 }
 
 std::string friendly(TimePoint date) { return friendly(date, std::chrono::system_clock::now()); }
+
+std::string monthDay(TimePoint date, TimePoint now)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate when = toUDate(date);
+    if (daysBefore(when, toUDate(now), status) == 0)
+        return "today";
+    return localDate(date, u"MMMd");
+}
 
 } // namespace harkwell

@@ -27,4 +27,8 @@ std::string friendly(TimePoint date);
 // "03/14" in US English, "EEEMMMd" gives "Mon, Mar 14"), in the process's time zone.
 std::string localDate(TimePoint date, std::u16string_view skeleton);
 
+// A date as "today" when it falls on the current day, else the abbreviated month and the day in
+// the current locale's arrangement ("Dec 15"), with no year or time.
+std::string monthDay(TimePoint date, TimePoint now);
+
 } // namespace harkwell

@@ -101,6 +101,18 @@ QPainterPath backFifteen()
         {stroker.createStroke(arc), polygon({{-0.16, 0.02 - 0.4}, {0.04, -0.5}, {0.04, -0.26}}), place.map(digits)});
 }
 
+QPainterPath lens()
+{
+    QPainterPath outline;
+    outline.addEllipse(QPointF(-0.08, -0.08), 0.25, 0.25);
+    outline.moveTo(0.11, 0.11);
+    outline.lineTo(0.36, 0.36);
+    QPainterPathStroker stroker;
+    stroker.setWidth(0.1);
+    stroker.setCapStyle(Qt::RoundCap);
+    return stroker.createStroke(outline);
+}
+
 } // namespace
 
 QPainterPath glyphPath(Glyph glyph)
@@ -132,6 +144,8 @@ QPainterPath glyphPath(Glyph glyph)
         return disc();
     case Glyph::back15:
         return backFifteen();
+    case Glyph::magnifyingGlass:
+        return lens();
     }
     return {};
 }
@@ -151,6 +165,7 @@ QPainterPath glyphPath(std::string_view symbolName)
         {"text.quote", Glyph::textQuote},
         {"opticaldisc", Glyph::opticalDisc},
         {"gobackward.15", Glyph::back15},
+        {"magnifyingglass", Glyph::magnifyingGlass},
     };
     for (const auto &[name, glyph] : names) {
         if (name == symbolName)

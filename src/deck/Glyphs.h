@@ -11,18 +11,19 @@
 namespace harkwell {
 
 enum class Glyph {
-    trackStart,   // bar and triangle pointing back
-    rewind,       // two triangles pointing back
-    stop,         // square
-    play,         // triangle pointing forward
-    backSentence, // arrow that turns back on itself
-    eject,        // triangle over a bar
-    pause,        // two bars
-    phone,        // a phone's outline
-    chartBar,     // three bars rising
-    textQuote,    // a quote bar beside lines of text
-    opticalDisc,  // a disc with its hole
-    back15,       // an arrow turning back round "15"
+    trackStart,      // bar and triangle pointing back
+    rewind,          // two triangles pointing back
+    stop,            // square
+    play,            // triangle pointing forward
+    backSentence,    // arrow that turns back on itself
+    eject,           // triangle over a bar
+    pause,           // two bars
+    phone,           // a phone's outline
+    chartBar,        // three bars rising
+    textQuote,       // a quote bar beside lines of text
+    opticalDisc,     // a disc with its hole
+    back15,          // an arrow turning back round "15"
+    magnifyingGlass, // a lens with its handle
 };
 
 QPainterPath glyphPath(Glyph glyph);

@@ -29,6 +29,23 @@ bool tagIs(std::span<const std::uint8_t> b, std::size_t at, const char (&tag)[5]
     return std::memcmp(b.data() + at, tag, 4) == 0;
 }
 
+// Whether an 80-bit extended float (sign and exponent, then a 64-bit mantissa with its integer
+// bit) is exactly 44,100.
+bool isCdSampleRate(std::span<const std::uint8_t> extended)
+{
+    constexpr std::uint64_t kRate = 44'100;
+    const int signAndExponent = be16(extended, 0);
+    std::uint64_t mantissa = 0;
+    for (std::size_t i = 2; i < 10; ++i)
+        mantissa = (mantissa << 8) | extended[i];
+    // value = mantissa × 2^(exponent − 16383 − 63); a whole number below 2^63 needs a shift of
+    // 0 to 63 to the right with nothing lost.
+    const int shift = 16383 + 63 - signAndExponent;
+    if (signAndExponent & 0x8000 || shift < 0 || shift > 63)
+        return false;
+    return mantissa >> shift == kRate && mantissa << (63 - shift) << 1 == 0;
+}
+
 bool isNumeric(UChar32 c) { return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
 
 bool isBlank(UChar32 c) { return c == u'\t' || u_charType(c) == U_SPACE_SEPARATOR; }
@@ -74,23 +91,27 @@ std::optional<AiffData> parseAiff(std::span<const std::uint8_t> head, std::int64
     // wrapping it back into the header.
     std::int64_t p = 12;
     const auto end = static_cast<std::int64_t>(n);
-    bool stereo16 = false;
+    bool cdAudio = false;
     bool little = false;
     std::optional<std::int64_t> ssnd;
     while (p + 16 <= end) {
         const auto at = static_cast<std::size_t>(p);
         const std::int64_t size = be32(head, at + 4);
         if (tagIs(head, at, "COMM") && p + 30 <= end) {
-            stereo16 = be16(head, at + 8) == 2 && be16(head, at + 14) == 16;
-            if (aifc)
-                little = tagIs(head, at + 26, "sowt");
+            // Only what a CD holds plays as CD audio: 2 channels of 16-bit samples at 44,100 Hz,
+            // stored as they are (AIFF-C "NONE" and "twos" big-endian, "sowt" little-endian).
+            const bool uncompressed =
+                !aifc || tagIs(head, at + 26, "NONE") || tagIs(head, at + 26, "twos") || tagIs(head, at + 26, "sowt");
+            cdAudio = be16(head, at + 8) == 2 && be16(head, at + 14) == 16 &&
+                      isCdSampleRate(head.subspan(at + 16, 10)) && uncompressed;
+            little = aifc && tagIs(head, at + 26, "sowt");
         } else if (tagIs(head, at, "SSND")) {
             ssnd = p;
             break;
         }
         p += 8 + size + (size & 1);
     }
-    if (!ssnd || !stereo16)
+    if (!ssnd || !cdAudio)
         return std::nullopt;
 
     const auto at = static_cast<std::size_t>(*ssnd);

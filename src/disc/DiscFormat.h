@@ -30,9 +30,9 @@ struct AiffData {
     bool operator==(const AiffData &) const = default;
 };
 
-// Finds the 16-bit stereo sound data of an AIFF or AIFF-C file from its first bytes (at most
-// kHeaderBytes) and its size. All arithmetic is 64-bit, so no header can make the walk loop or
-// give a count beyond the file.
+// Finds the CD audio (16-bit stereo at 44,100 Hz, uncompressed) of an AIFF or AIFF-C file from
+// its first bytes (at most kHeaderBytes) and its size; nothing for any other sound. All arithmetic is 64-bit, so no
+// header can make the walk loop or give a count beyond the file.
 std::optional<AiffData> parseAiff(std::span<const std::uint8_t> head, std::int64_t fileSize);
 
 // The track number from the leading numeric characters of a file name; nothing when they are
@@ -52,7 +52,9 @@ std::string discIdOf(const std::vector<std::string> &parts);
 // A drive's or image's table of contents as tracks of a volume read from source, and the parts
 // of its disc id: the same parts a .TOC.plist of the disc gives, so one disc has one id on
 // either road. A disc with a data session after its audio (CD-Extra) ends its first session
-// 11,400 sectors before the data track, where the lead-out and the next lead-in lie.
+// 11,400 sectors before the data track, where the lead-out and the next lead-in lie. No track
+// reaches past its session's lead-out or the disc's (an image's is the end of its data); one that
+// starts there, or before the disc's start, is left out.
 struct SectorLayout {
     std::vector<TrackInfo> tracks;
     std::vector<std::string> idParts;

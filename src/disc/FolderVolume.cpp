@@ -4,13 +4,13 @@
 #include "common/UniqueFd.h"
 #include "disc/DiscFormat.h"
 #include "platform/cdda/PropertyList.h"
+#include "platform/cdda/PropertyListBounds.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +48,10 @@ std::vector<std::string> tableOfContentsParts(const std::filesystem::path &folde
     std::ifstream in(folder / ".TOC.plist", std::ios::binary);
     if (!in)
         return {};
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One byte more than a table may have is enough to refuse a larger file unread.
+    std::string bytes(cdda::kPlistMaxBytes + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     const auto toc = cdda::parsePropertyList(bytes);
     return toc ? tocParts(*toc) : std::vector<std::string>{};
 }

@@ -4,6 +4,7 @@
 #include "disc/DiscFormat.h"
 #include "platform/cdda/CdDisc.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace harkwell::disc {
@@ -25,12 +26,16 @@ SectorLayout sectorLayout(const cdda::DiscToc &toc, const std::filesystem::path 
     const bool twoSessions = sessionEnd < tracks.size();
     const std::int32_t firstLeadout = twoSessions ? tracks[sessionEnd].startLsn - kSessionGapSectors : toc.leadoutLsn;
 
+    // No track reaches past the session's lead-out nor the disc's: an image whose sheet claims
+    // more sectors than its data holds gives the data it has.
+    const std::int64_t audioEnd = std::min(firstLeadout, toc.leadoutLsn);
     std::int64_t running = 0;
     for (std::size_t i = 0; i < sessionEnd; ++i) {
         layout.idParts.push_back(std::to_string(tracks[i].startLsn));
-        if (!tracks[i].audio)
+        if (!tracks[i].audio || tracks[i].startLsn < 0)
             continue;
-        const std::int64_t end = i + 1 < sessionEnd ? tracks[i + 1].startLsn : firstLeadout;
+        const std::int64_t end =
+            std::min<std::int64_t>(i + 1 < sessionEnd ? tracks[i + 1].startLsn : audioEnd, audioEnd);
         const std::int64_t bytes = (end - tracks[i].startLsn) * kBytesPerSector;
         if (bytes < kBytesPerFrame)
             continue;

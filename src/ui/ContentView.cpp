@@ -176,7 +176,9 @@ void ContentView::setInspector(QWidget *inspector)
     keepingInspector_ = false;
     inspector_->installEventFilter(this);
     splitter_->setSizes(sizes);
-    applyWidthBounds();
+    // Before the window first has its width, the first resize sizes the columns.
+    if (sized_)
+        applyWidthBounds();
 }
 
 void ContentView::setPhonePanel(QWidget *panel)

@@ -50,10 +50,16 @@ void PlainButton::setColour(const QColor &colour)
     update();
 }
 
+void PlainButton::setTrailingPadding(int padding)
+{
+    trailingPadding_ = padding;
+    updateGeometry();
+}
+
 QSize PlainButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2, metrics.height()};
+    return {metrics.horizontalAdvance(text()) + 2 + trailingPadding_, metrics.height()};
 }
 
 void PlainButton::paintEvent(QPaintEvent *)

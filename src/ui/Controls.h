@@ -33,6 +33,9 @@ public:
     PlainButton(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
 
     void setColour(const QColor &colour);
+    const QColor &colour() const { return colour_; }
+    // Room after the text that also takes clicks (the only gap between buttons set side by side).
+    void setTrailingPadding(int padding);
     QSize sizeHint() const override;
 
 protected:
@@ -40,6 +43,7 @@ protected:
 
 private:
     QColor colour_;
+    int trailingPadding_ = 0;
 };
 
 // One line of text made of runs in their own fonts and colours, cut with an ellipsis where it

@@ -2,7 +2,10 @@
 
 #include "model/ModelFakes.h"
 #include "ui/ContentView.h"
+#include "ui/EntryView.h"
+#include "ui/LookupPane.h"
 #include "ui/PhonePanel.h"
+#include "ui/StatsView.h"
 
 #include <QApplication>
 #include <QTest>
@@ -24,6 +27,31 @@ TEST(MainWindow, OneWindowAtItsSizesWithTheMainView)
     EXPECT_GE(window->minimumWidth(), 1000);
     EXPECT_EQ(window->minimumHeight(), 640);
     ASSERT_NE(contentOf(*window), nullptr);
+}
+
+TEST(MainWindow, TheInspectorIsTheTrailingColumnAndTheStatisticsShowOnTheStage)
+{
+    ModelRig rig;
+    rig.model->setShowingStats(false);
+    const auto window = makeMainWindow(*rig.model, {}, [] { return QStringList{"GCIDE", "WordNet"}; });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ContentView *content = contentOf(*window);
+    auto *inspector = qobject_cast<InspectorView *>(content->inspector());
+    ASSERT_NE(inspector, nullptr);
+    const QRect column(inspector->mapTo(content, QPoint(0, 0)), inspector->size());
+    EXPECT_EQ(column.right(), content->width() - 1);
+    EXPECT_EQ(column.width(), 708); // the remembered width's default, which the window has room for
+    rig.model->lookUp("tea", true, std::nullopt, false);
+    EXPECT_TRUE(inspector->entryView()->isVisible());
+    EXPECT_TRUE(inspector->dictionaryMenu()->isVisible());
+
+    auto *stats = window->findChild<StatsView *>();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_FALSE(stats->isVisible());
+    rig.model->setShowingStats(true);
+    EXPECT_TRUE(stats->isVisible());
+    EXPECT_LT(stats->mapTo(content, QPoint(0, 0)).x(), column.left());
 }
 
 TEST(MainWindow, ThePhoneButtonShowsThePairingPanel)

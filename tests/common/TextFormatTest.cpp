@@ -94,5 +94,14 @@ TEST_F(Friendly, LocalDatesFollowAChangeOfTimeZoneAndLocale)
     EXPECT_EQ(localDate(lateEvening, u"EEEMMMd"), "Sun, Dec 14");
 }
 
+TEST_F(Friendly, MonthDayIsTodayOrTheShortDateInTheLocalesOrder)
+{
+    const TimePoint now = berlin(16, 0, 30);
+    EXPECT_EQ(monthDay(berlin(16, 0, 5), now), "today");
+    EXPECT_EQ(monthDay(berlin(15, 23, 59), now), "Dec 15");
+    icu::Locale::setDefault(icu::Locale::getGermany(), status_);
+    EXPECT_EQ(monthDay(berlin(15, 23, 59), now), "15. Dez.");
+}
+
 } // namespace
 } // namespace harkwell

@@ -13,7 +13,8 @@ TEST(Glyphs, EveryKeySymbolHasItsOwnGlyphWithinTheEmBox)
 {
     const char *names[] = {"backward.end.fill",    "backward.fill", "stop.fill",   "play.fill",
                            "arrow.uturn.backward", "eject.fill",    "pause.fill",  "iphone",
-                           "chart.bar.fill",       "text.quote",    "opticaldisc", "gobackward.15"};
+                           "chart.bar.fill",       "text.quote",    "opticaldisc", "gobackward.15",
+                           "magnifyingglass"};
     std::set<std::pair<double, double>> shapes;
     for (const char *name : names) {
         const QPainterPath path = glyphPath(name);

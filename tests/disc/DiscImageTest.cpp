@@ -2,12 +2,17 @@
 #include "disc/DiscAudio.h"
 
 #include "fixtures/DiscFixtures.h"
+#include "fixtures/HostileInputs.h"
 #include "fixtures/SpokenAudio.h"
+#include "platform/cdda/ByteReader.h"
+#include "platform/cdda/CdDisc.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <numeric>
 #include <thread>
 
 namespace harkwell {
@@ -67,6 +72,60 @@ TEST(DiscImage, AnImageWithoutAudioIsNoVolume)
     EXPECT_FALSE(DiscVolume::open(dir / "data.cue"));
     EXPECT_FALSE(DiscVolume::open(dir / "broken.cue"));
     EXPECT_FALSE(DiscVolume::open(dir / "missing.cue"));
+}
+
+// A .bin of `sectors` sectors whose samples count up from 1, and the samples.
+std::vector<std::int16_t> writeBin(const std::filesystem::path &file, int sectors)
+{
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(sectors) * 2352 / 2);
+    std::iota(samples.begin(), samples.end(), std::int16_t{1});
+    std::string bytes;
+    for (const std::int16_t sample : samples) {
+        bytes += static_cast<char>(static_cast<std::uint16_t>(sample) & 0xff);
+        bytes += static_cast<char>(static_cast<std::uint16_t>(sample) >> 8);
+    }
+    fixtures::writeFile(file, bytes);
+    return samples;
+}
+
+TEST(DiscImage, ASheetThatClaimsMoreThanItsDataPlaysWhatTheDataHolds)
+{
+    // Tracks at sectors 0, 30, 75 and 45,000 of an image that holds 40.
+    const auto dir = test::tempHome() / "claims-more";
+    fixtures::writeFile(dir / "image.cue", fixtures::storedInput("cue-sheet/claims-more-sectors.cue"));
+    const auto samples = writeBin(dir / "image.bin", 40);
+
+    const auto image = DiscVolume::open(dir / "image.cue");
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->tracks.size(), 2u);
+    EXPECT_EQ(image->tracks[1].byteCount, 10 * 2352);
+    EXPECT_TRUE(cachedStream(*image, dir / "cache") == samples);
+
+    // Asked past the end, the image says no instead of waiting for a sector that never comes.
+    const auto reader = cdda::openDiscReader(dir / "image.cue");
+    ASSERT_TRUE(reader);
+    std::array<std::byte, 4> bytes{};
+    EXPECT_TRUE(reader->readAt(40 * 2352 - 4, bytes));
+    EXPECT_FALSE(reader->readAt(40 * 2352, bytes));
+}
+
+TEST(DiscImage, AFailedReadOfTheImageIsAFailureNotTheEndOfTheProgram)
+{
+    // A .bin that is a folder: libcdio's reads fail, and its own log handler would exit.
+    const auto dir = test::tempHome() / "bin-folder";
+    fixtures::writeFile(dir / "image.cue", fixtures::storedInput("cue-sheet/two-tracks.cue"));
+    std::filesystem::create_directories(dir / "image.bin");
+    const auto reader = cdda::openDiscReader(dir / "image.cue");
+    std::array<std::byte, 4> bytes{};
+    EXPECT_FALSE(reader && reader->readAt(0, bytes));
+}
+
+TEST(DiscImage, ASheetWhoseTracksDoNotStartAtOneIsNoVolume)
+{
+    const auto dir = test::tempHome() / "track-98";
+    fixtures::writeFile(dir / "image.cue", fixtures::storedInput("cue-sheet/first-track-98.cue"));
+    writeBin(dir / "image.bin", 40);
+    EXPECT_FALSE(DiscVolume::open(dir / "image.cue"));
 }
 
 } // namespace

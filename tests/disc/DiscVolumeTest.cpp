@@ -58,6 +58,15 @@ TEST(TrackHeader, FindsTheSoundDataOrRejectsTheFile)
         change(l);
         return l;
     };
+    const auto atRate = [&](const std::string &rate) {
+        return fixtures::aiffFile(samples, layout([&](auto &l) { l.sampleRate = rate; }));
+    };
+    const auto aifc = [&](const char *compression) {
+        return fixtures::aiffFile(samples, layout([&](auto &l) {
+                                      l.form = AiffForm::AifcNone;
+                                      l.compression = compression;
+                                  }));
+    };
     const std::vector<HeaderCase> cases = {
         {"plain AIFF", fixtures::aiffFile(samples), disc::AiffData{54, 80, false}},
         {"AIFF-C sowt is little-endian",
@@ -97,6 +106,17 @@ TEST(TrackHeader, FindsTheSoundDataOrRejectsTheFile)
          withBe32(fixtures::aiffFile(samples, layout([](auto &l) { l.oddChunk = 4; })), 16, 0xFFFFFFFFu), std::nullopt},
         {"SSND offset 0xFFFFFFF0", withBe32(fixtures::aiffFile(samples), 46, 0xFFFFFFF0u), std::nullopt},
         {"SSND size 0xFFFFFFFF", withBe32(fixtures::aiffFile(samples), 42, 0xFFFFFFFFu), disc::AiffData{54, 80, false}},
+        // Only CD audio plays as CD audio: 44,100 Hz, and AIFF-C stored uncompressed.
+        {"AIFF-C twos is big-endian", aifc("twos"), disc::AiffData{60, 80, false}},
+        {"48,000 Hz", atRate("\x40\x0e\xbb\x80\x00\x00\x00\x00\x00\x00"), std::nullopt},
+        {"8,000 Hz", atRate("\x40\x0b\xfa\x00\x00\x00\x00\x00\x00\x00"), std::nullopt},
+        {"0 Hz", atRate(std::string(10, '\0')), std::nullopt},
+        {"NaN", atRate("\x7f\xff\xc0\x00\x00\x00\x00\x00\x00\x00"), std::nullopt},
+        {"-44,100 Hz", atRate("\xc0\x0e\xac\x44\x00\x00\x00\x00\x00\x00"), std::nullopt},
+        {"44,100.5 Hz", atRate("\x40\x0e\xac\x44\x80\x00\x00\x00\x00\x00"), std::nullopt},
+        {"ulaw", aifc("ulaw"), std::nullopt},
+        {"fl32", aifc("fl32"), std::nullopt},
+        {"ima4", aifc("ima4"), std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parse(c.file), c.expected) << c.name;
@@ -275,6 +295,14 @@ TEST(SectorLayout, TracksAndIdPartsFromADrivesTableOfContents)
          {{{1, 0, false}, {2, 20000, true}}, 30000},
          {"0", "20000", "L30000"},
          {{20000 * 2352, 10000 * 2352}}},
+        {"an image whose sheet claims more than its data: cut at the end, later tracks left out",
+         {{{1, 0, true}, {2, 30, true}, {3, 75, true}, {4, 45000, true}}, 40},
+         {"0", "30", "75", "45000", "L40"},
+         {{0, 30 * 2352}, {30 * 2352, 10 * 2352}}},
+        {"a track without a start of its own (before the disc's) is left out",
+         {{{1, 0, true}, {2, 30, true}, {3, -150, true}}, 40},
+         {"0", "30", "-150", "L40"},
+         {{0, 30 * 2352}}},
     };
     for (const auto &c : cases) {
         const auto layout = disc::sectorLayout(c.toc, source);

@@ -63,7 +63,8 @@ TEST(SystemVolumeLive, AFrozenServerGivesNoLevelInsteadOfHanging)
     ASSERT_TRUE(server.running());
     setenv("PULSE_SERVER", server.address().toUtf8().constData(), 1);
     SystemVolume volume(audio::makePulseVolume());
-    EXPECT_EQ(volume.level(), 1.0);
+    // A server just started may not have taken the connection yet on a busy machine.
+    ASSERT_TRUE(waitFor([&] { return volume.level() == 1.0; }));
 
     server.freeze();
     EXPECT_EQ(volume.level(), std::nullopt);

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -243,6 +244,10 @@ struct ModelRig {
             definitions.emplace_back(word, dictionary);
             if (!dictionary.isEmpty() && dictionary != knownDictionary)
                 return std::nullopt;
+            if (const auto set = entries.find(word); set != entries.end())
+                return set->second;
+            if (unknownWords.contains(word))
+                return std::nullopt;
             DictEntry entry;
             entry.head = word;
             entry.pronunciation = dictionary;
@@ -275,6 +280,8 @@ struct ModelRig {
     // Every word has an entry (its head, with the dictionary's name as pronunciation) in all
     // dictionaries and in the one named here; no other dictionary has any word.
     QString knownDictionary = "Oxford";
+    std::map<QString, DictEntry> entries;                 // what the dictionaries say of these words instead
+    std::set<QString> unknownWords;                       // words no dictionary has
     std::vector<std::pair<QString, QString>> definitions; // word, dictionary, of every call
 
     TimePoint clock = TimePoint{} + std::chrono::hours(24 * 365 * 50);

@@ -1,12 +1,17 @@
 #include "platform/cdda/CdDisc.h"
 
+#include "common/Trace.h"
+#include "platform/cdda/CueSheet.h"
+
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -23,18 +28,42 @@ struct CdioClose {
 };
 using CdioHandle = std::unique_ptr<CdIo_t, CdioClose>;
 
+// libcdio's own handler ends the process on any error, such as a failed read of an image; ours
+// only logs it, and the call that failed reports the failure to its caller.
+void logLibcdio(cdio_log_level_t level, const char message[])
+{
+    trace(std::string(level == CDIO_LOG_ASSERT ? "libcdio assertion: " : "libcdio: ") + message);
+}
+
 void quietLibcdio()
 {
     // libcdio prints every failed probe of an empty drive to stderr otherwise.
     static std::once_flag once;
-    std::call_once(once, [] { cdio_loglevel_default = CDIO_LOG_ERROR; });
+    std::call_once(once, [] {
+        cdio_loglevel_default = CDIO_LOG_ERROR;
+        cdio_log_set_handler(logLibcdio);
+    });
+}
+
+// The sheet of an image, when it passes the check libcdio needs; a larger file is not read.
+bool cueSheetReadable(const std::filesystem::path &cue)
+{
+    std::ifstream in(cue, std::ios::binary);
+    if (!in)
+        return false;
+    std::string sheet(kCueMaxBytes + 1, '\0');
+    in.read(sheet.data(), static_cast<std::streamsize>(sheet.size()));
+    sheet.resize(static_cast<std::size_t>(in.gcount()));
+    return cueTracksInOrder(sheet);
 }
 
 CdioHandle openCdio(const std::filesystem::path &deviceOrCue)
 {
     quietLibcdio();
-    const driver_id_t driver = isImagePath(deviceOrCue) ? DRIVER_BINCUE : DRIVER_DEVICE;
-    return CdioHandle(cdio_open(deviceOrCue.c_str(), driver));
+    const bool image = isImagePath(deviceOrCue);
+    if (image && !cueSheetReadable(deviceOrCue))
+        return nullptr;
+    return CdioHandle(cdio_open(deviceOrCue.c_str(), image ? DRIVER_BINCUE : DRIVER_DEVICE));
 }
 
 std::optional<DiscToc> tocOf(CdIo_t *cdio)
@@ -70,19 +99,11 @@ void noteRead(long, paranoia_cb_mode_t mode)
         readFailed = true;
 }
 
-class DiscReader final : public ByteReader {
+// Byte offsets from the start of the disc as whole sectors, read one at a time, none at or past
+// the end of the disc: paranoia asked for a sector there waits for it for ever.
+class SectorReader : public ByteReader {
 public:
-    DiscReader(CdioHandle cdio, cdrom_drive_t *drive, cdrom_paranoia_t *paranoia)
-        : cdio_(std::move(cdio)), drive_(drive), paranoia_(paranoia)
-    {
-    }
-    ~DiscReader() override
-    {
-        cdio_paranoia_free(paranoia_);
-        cdio_cddap_close_no_free_cdio(drive_);
-    }
-    DiscReader(const DiscReader &) = delete;
-    DiscReader &operator=(const DiscReader &) = delete;
+    SectorReader(CdioHandle cdio, std::int32_t endLsn) : cdio_(std::move(cdio)), endLsn_(endLsn) {}
 
     bool readAt(std::int64_t offset, std::span<std::byte> out) override
     {
@@ -92,17 +113,11 @@ public:
         auto skip = static_cast<std::size_t>(offset % kSectorBytes);
         std::size_t done = 0;
         while (done < out.size()) {
-            if (sector != next_)
-                cdio_paranoia_seek(paranoia_, static_cast<std::int32_t>(sector), SEEK_SET);
-            readFailed = false;
-            const std::int16_t *data = cdio_paranoia_read_limited(paranoia_, noteRead, kRetries);
-            if (!data || readFailed) {
-                next_ = -1;
+            const std::byte *data = sector < endLsn_ ? readSector(static_cast<std::int32_t>(sector)) : nullptr;
+            if (!data)
                 return false;
-            }
-            next_ = sector + 1;
             const std::size_t take = std::min(out.size() - done, static_cast<std::size_t>(kSectorBytes) - skip);
-            std::memcpy(out.data() + done, reinterpret_cast<const std::byte *>(data) + skip, take);
+            std::memcpy(out.data() + done, data + skip, take);
             done += take;
             skip = 0;
             ++sector;
@@ -110,11 +125,67 @@ public:
         return true;
     }
 
-private:
+protected:
+    // The sector's 2,352 bytes, valid until the next call; nullptr when it cannot be read.
+    virtual const std::byte *readSector(std::int32_t lsn) = 0;
+
     CdioHandle cdio_;
+
+private:
+    std::int32_t endLsn_;
+};
+
+// A drive, through cdio-paranoia.
+class DriveReader final : public SectorReader {
+public:
+    DriveReader(CdioHandle cdio, std::int32_t endLsn, cdrom_drive_t *drive, cdrom_paranoia_t *paranoia)
+        : SectorReader(std::move(cdio), endLsn), drive_(drive), paranoia_(paranoia)
+    {
+    }
+    ~DriveReader() override
+    {
+        cdio_paranoia_free(paranoia_);
+        cdio_cddap_close_no_free_cdio(drive_);
+    }
+    DriveReader(const DriveReader &) = delete;
+    DriveReader &operator=(const DriveReader &) = delete;
+
+private:
+    const std::byte *readSector(std::int32_t lsn) override
+    {
+        if (lsn != next_)
+            cdio_paranoia_seek(paranoia_, lsn, SEEK_SET);
+        readFailed = false;
+        const std::int16_t *data = cdio_paranoia_read_limited(paranoia_, noteRead, kRetries);
+        if (!data || readFailed) {
+            next_ = -1;
+            return nullptr;
+        }
+        next_ = lsn + 1;
+        return reinterpret_cast<const std::byte *>(data);
+    }
+
     cdrom_drive_t *drive_;
     cdrom_paranoia_t *paranoia_;
     std::int64_t next_ = -1; // the sector paranoia reads next without a seek
+};
+
+// An image has no jitter or scratches to repair: its sectors are read as they are stored.
+// (paranoia's own view of an image's table, which it rewrites when the sheet claims tracks
+// past the data, would refuse every sector of it.)
+class ImageReader final : public SectorReader {
+public:
+    using SectorReader::SectorReader;
+
+private:
+    const std::byte *readSector(std::int32_t lsn) override
+    {
+        if (cdio_read_audio_sectors(cdio_.get(), sector_.data(), lsn, 1) != DRIVER_OP_SUCCESS)
+            return nullptr;
+        return sector_.data();
+    }
+
+    std::array<std::byte, kSectorBytes> sector_{};
 };
 
 } // namespace
@@ -138,6 +209,11 @@ std::unique_ptr<ByteReader> openDiscReader(const std::filesystem::path &deviceOr
     CdioHandle cdio = openCdio(deviceOrCue);
     if (!cdio)
         return nullptr;
+    const lsn_t end = cdio_get_track_lsn(cdio.get(), CDIO_CDROM_LEADOUT_TRACK);
+    if (end == CDIO_INVALID_LSN)
+        return nullptr;
+    if (isImagePath(deviceOrCue))
+        return std::make_unique<ImageReader>(std::move(cdio), end);
     cdrom_drive_t *drive = cdio_cddap_identify_cdio(cdio.get(), CDDA_MESSAGE_FORGETIT, nullptr);
     if (!drive)
         return nullptr;
@@ -150,12 +226,10 @@ std::unique_ptr<ByteReader> openDiscReader(const std::filesystem::path &deviceOr
         cdio_cddap_close_no_free_cdio(drive);
         return nullptr;
     }
-    // A drive: verify and repair, but give up on a sector after kRetries, so that the cache's
-    // reader backs off and tries again later rather than hanging on one scratch. An image has
-    // no jitter or scratches to repair; its sectors take the same road without the checks.
-    cdio_paranoia_modeset(paranoia, isImagePath(deviceOrCue) ? PARANOIA_MODE_DISABLE
-                                                             : PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
-    return std::make_unique<DiscReader>(std::move(cdio), drive, paranoia);
+    // Verify and repair, but give up on a sector after kRetries, so that the cache's reader
+    // backs off and tries again later rather than hanging on one scratch.
+    cdio_paranoia_modeset(paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    return std::make_unique<DriveReader>(std::move(cdio), end, drive, paranoia);
 }
 
 std::vector<std::filesystem::path> drivesWithAudio()

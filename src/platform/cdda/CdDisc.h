@@ -1,7 +1,7 @@
 #pragma once
 
 // Audio CDs in a drive, and .cue/.bin images, through libcdio: the table of contents, sector
-// reads (cdio-paranoia on drives and images alike), the drives that hold an audio CD, eject.
+// reads (through cdio-paranoia on drives), the drives that hold an audio CD, eject.
 // A path that ends in ".cue" (any case) is an image; anything else is a device node.
 
 #include "platform/cdda/ByteReader.h"
@@ -33,7 +33,8 @@ bool isImagePath(const std::filesystem::path &path);
 std::optional<DiscToc> readToc(const std::filesystem::path &deviceOrCue);
 
 // Reads the disc's raw audio sectors (2,352 bytes each, samples little-endian) at byte offsets
-// from the start of the disc (sector LSN × 2,352). Nothing when it cannot be opened.
+// from the start of the disc (sector LSN × 2,352); a read that reaches the lead-out fails.
+// Nothing when it cannot be opened.
 std::unique_ptr<ByteReader> openDiscReader(const std::filesystem::path &deviceOrCue);
 
 // The device nodes of the drives that hold a disc with at least one audio track.

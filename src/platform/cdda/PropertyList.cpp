@@ -1,9 +1,10 @@
 #include "platform/cdda/PropertyList.h"
 
+#include "platform/cdda/PropertyListBounds.h"
+
 #include <plist/plist.h>
 
 #include <cstdlib>
-#include <limits>
 #include <memory>
 
 namespace harkwell::cdda {
@@ -19,8 +20,13 @@ struct CFree {
     void operator()(void *p) const { std::free(p); }
 };
 
-Plist fromNode(plist_t node)
+// The tree as our own values; nothing past kPlistMaxDepth, which withinPlistBounds has already
+// kept out, so that no file the scan misjudges can run this recursion off the stack. Arrays are
+// walked with an iterator: libplist finds an item by its index by counting from the front.
+std::optional<Plist> fromNode(plist_t node, int depth)
 {
+    if (depth > kPlistMaxDepth)
+        return std::nullopt;
     Plist out;
     switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
@@ -35,15 +41,29 @@ Plist fromNode(plist_t node)
             const std::unique_ptr<char, CFree> key(rawKey);
             if (!value)
                 break;
-            out.entries.emplace_back(key ? key.get() : "", fromNode(value));
+            auto item = fromNode(value, depth + 1);
+            if (!item)
+                return std::nullopt;
+            out.entries.emplace_back(key ? key.get() : "", std::move(*item));
         }
         break;
     }
     case PLIST_ARRAY: {
         out.kind = Plist::Kind::Array;
-        const std::uint32_t size = plist_array_get_size(node);
-        for (std::uint32_t i = 0; i < size; ++i)
-            out.items.push_back(fromNode(plist_array_get_item(node, i)));
+        out.items.reserve(plist_array_get_size(node));
+        plist_array_iter rawIter = nullptr;
+        plist_array_new_iter(node, &rawIter);
+        const std::unique_ptr<void, CFree> iter(rawIter);
+        for (;;) {
+            plist_t value = nullptr;
+            plist_array_next_item(node, rawIter, &value);
+            if (!value)
+                break;
+            auto item = fromNode(value, depth + 1);
+            if (!item)
+                return std::nullopt;
+            out.items.push_back(std::move(*item));
+        }
         break;
     }
     case PLIST_STRING: {
@@ -96,6 +116,8 @@ plist_t toNode(const Plist &plist)
 
 } // namespace
 
+Plist::Plist() = default;
+
 Plist Plist::ofInteger(std::int64_t value)
 {
     Plist out;
@@ -141,14 +163,14 @@ const Plist *Plist::find(std::string_view key) const
 
 std::optional<Plist> parsePropertyList(std::span<const char> bytes)
 {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max())
+    if (bytes.empty() || !withinPlistBounds(bytes))
         return std::nullopt;
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
     const PlistHandle root(raw);
     if (!root)
         return std::nullopt;
-    return fromNode(root.get());
+    return fromNode(root.get(), 1);
 }
 
 std::string writePropertyList(const Plist &plist, PlistEncoding encoding)

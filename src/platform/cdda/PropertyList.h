@@ -22,6 +22,10 @@ struct Plist {
     std::vector<std::pair<std::string, Plist>> entries; // Dictionary, in stored order
     std::vector<Plist> items;                           // Array
 
+    // Defined where the type is complete: clang cannot write this constructor inside the class,
+    // where std::pair<std::string, Plist> is not yet complete.
+    Plist();
+
     static Plist ofInteger(std::int64_t value);
     static Plist ofText(std::string value);
     static Plist ofArray(std::vector<Plist> items);
@@ -31,7 +35,8 @@ struct Plist {
     const Plist *find(std::string_view key) const;
 };
 
-// Parses a property list in any encoding libplist knows; nothing when it is not one.
+// Parses a property list in any encoding libplist knows; nothing when it is not one, or when it
+// is larger, deeper or fuller than withinPlistBounds allows.
 std::optional<Plist> parsePropertyList(std::span<const char> bytes);
 
 enum class PlistEncoding { Xml, Binary };

@@ -7,6 +7,10 @@ namespace {
 // RFC 2229 limits a command line to 1024 octets including CR LF.
 constexpr std::size_t maxCommand = 1022;
 
+// The longest entry of the largest dictionaries is a few tens of kilobytes; a reply longer than
+// this comes from a broken or hostile server and is not kept.
+constexpr std::size_t maxReply = 1 << 20;
+
 } // namespace
 
 std::optional<int> statusOf(const std::string &line)
@@ -72,8 +76,12 @@ std::optional<std::string> DictClient::readLine(Deadline deadline)
     if (broken_)
         return std::nullopt;
     auto line = channel_->readLine(deadline);
-    if (!line)
+    if (line)
+        replyBytes_ += line->size() + 2;
+    if (!line || replyBytes_ > maxReply) {
         broken_ = true;
+        return std::nullopt;
+    }
     return line;
 }
 
@@ -112,6 +120,7 @@ std::optional<std::string> DictClient::readBody(Deadline deadline)
 
 bool DictClient::greet(Deadline deadline)
 {
+    replyBytes_ = 0;
     const auto status = readStatus(deadline);
     if (status != 220)
         broken_ = true;
@@ -120,6 +129,7 @@ bool DictClient::greet(Deadline deadline)
 
 std::optional<std::vector<Database>> DictClient::showDatabases(Deadline deadline)
 {
+    replyBytes_ = 0;
     if (broken_ || !channel_->writeLine("SHOW DB", deadline)) {
         broken_ = true;
         return std::nullopt;
@@ -154,6 +164,7 @@ std::optional<std::vector<Definition>> DictClient::define(const std::string &dat
     const auto argument = quoted(word);
     if (!argument || broken_)
         return std::nullopt;
+    replyBytes_ = 0;
     if (!channel_->writeLine("DEFINE " + database + " " + *argument, deadline)) {
         broken_ = true;
         return std::nullopt;

@@ -1,8 +1,9 @@
 #pragma once
 
 // A small client of the DICT protocol (RFC 2229): the greeting, SHOW DB and DEFINE, with
-// status codes and dot-stuffed text bodies. Every call is bounded by a deadline; any protocol
-// error or silence leaves the client broken, and its owner starts a new connection.
+// status codes and dot-stuffed text bodies. Every call is bounded by a deadline and its reply by
+// 1 MB; any protocol error, silence or over-long reply leaves the client broken, and its owner
+// starts a new connection.
 
 #include "platform/dictionary/LineChannel.h"
 
@@ -60,6 +61,7 @@ private:
     std::optional<int> readStatus(Deadline deadline, std::string *line = nullptr);
 
     std::unique_ptr<LineChannel> channel_;
+    std::size_t replyBytes_ = 0; // of the current command's reply
     bool broken_ = false;
 };
 

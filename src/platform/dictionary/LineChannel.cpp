@@ -84,19 +84,27 @@ bool FdChannel::writeLine(std::string_view line, Deadline deadline)
 bool FdChannel::idle()
 {
     pollfd p{readFd_, POLLIN, 0};
-    return buffer_.empty() && ::poll(&p, 1, 0) == 0;
+    return read_ == buffer_.size() && ::poll(&p, 1, 0) == 0;
 }
 
 std::optional<std::string> FdChannel::readLine(Deadline deadline)
 {
+    // A server that keeps sending must not keep the caller past its deadline, even while its
+    // lines are already here.
+    if (std::chrono::steady_clock::now() >= deadline)
+        return std::nullopt;
     for (;;) {
-        if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-            std::string line = buffer_.substr(0, end);
-            buffer_.erase(0, end + 1);
+        if (const auto end = buffer_.find('\n', read_); end != std::string::npos) {
+            std::string line = buffer_.substr(read_, end - read_);
+            read_ = end + 1;
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             return line;
         }
+        // The lines taken so far leave the buffer only now, so that a run of short lines does
+        // not move the rest of the buffer once for each line.
+        buffer_.erase(0, read_);
+        read_ = 0;
         if (buffer_.size() > maxLine || !waitFor(readFd_, POLLIN, deadline))
             return std::nullopt;
         char chunk[8192];

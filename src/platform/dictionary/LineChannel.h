@@ -18,7 +18,8 @@ public:
     virtual ~LineChannel() = default;
     // Writes `line` followed by CR LF; false when the peer is gone or the deadline passed.
     virtual bool writeLine(std::string_view line, Deadline deadline) = 0;
-    // The next line without its CR LF; nothing on end of stream, error or deadline.
+    // The next line without its CR LF; nothing on end of stream, error, or once the deadline
+    // has passed (also when lines are waiting).
     virtual std::optional<std::string> readLine(Deadline deadline) = 0;
     // False when an idle channel has been closed by its peer (or holds unasked-for data), so
     // that the next command would fail: a server may end connections that stay idle.
@@ -41,6 +42,7 @@ private:
     int readFd_;
     int writeFd_;
     std::string buffer_;
+    std::size_t read_ = 0; // bytes of buffer_ already returned as lines
 };
 
 } // namespace harkwell::dictionary

@@ -1,7 +1,11 @@
 #include "platform/dictionary/DictClient.h"
 
+#include <atomic>
 #include <deque>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace harkwell::dictionary {
 namespace {
@@ -136,6 +140,61 @@ TEST(DictClient, AnUnsendableWordIsNotSent)
     EXPECT_EQ(s.client.define("wn", "two\nlines", soon()), std::nullopt);
     EXPECT_TRUE(s.sent.empty());
     EXPECT_FALSE(s.client.broken());
+}
+
+// One end of a connected socket pair as a channel, and the other end for the test to play the
+// server on.
+struct Connection {
+    std::unique_ptr<FdChannel> channel;
+    int server = -1;
+    Connection()
+    {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0) {
+            channel = std::make_unique<FdChannel>(fds[0], fds[0]);
+            server = fds[1];
+        }
+    }
+    ~Connection()
+    {
+        if (server >= 0)
+            ::close(server);
+    }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    bool send(std::string_view text) const
+    {
+        return ::send(server, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
+};
+
+TEST(DictChannel, NoLineAfterTheDeadlineEvenWhenLinesAreWaiting)
+{
+    Connection c;
+    ASSERT_TRUE(c.send("220 one\r\n220 two\r\n"));
+    EXPECT_EQ(c.channel->readLine(soon()), "220 one");
+    EXPECT_EQ(c.channel->readLine(std::chrono::steady_clock::now() - std::chrono::milliseconds(1)), std::nullopt);
+}
+
+TEST(DictClient, AServerThatNeverEndsItsReplyIsCutOffAtOneMegabyte)
+{
+    Connection c;
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        c.send("220 hello\r\n");
+        c.send("150 1 definitions retrieved\r\n151 \"word\" wn \"WordNet\"\r\n");
+        const std::string lines(100, 'x');
+        while (!stop && c.send(lines + "\r\n")) {
+        }
+    });
+    DictClient client(std::move(c.channel));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    ASSERT_TRUE(client.greet(deadline));
+    EXPECT_EQ(client.define("wn", "word", deadline), std::nullopt);
+    EXPECT_TRUE(client.broken());
+    stop = true;
+    ::shutdown(c.server, SHUT_RDWR);
+    server.join();
 }
 
 } // namespace

@@ -1,0 +1,131 @@
+#include "ui/StatsView.h"
+
+#include "common/Settings.h"
+#include "library/Library.h"
+#include "stats/StatCard.h"
+#include "support/TempHome.h"
+#include "ui/Controls.h"
+#include "ui/RowList.h"
+#include "ui/Theme.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace harkwell {
+namespace {
+
+using namespace std::chrono;
+
+class StatsPage : public ::testing::Test {
+protected:
+    StatsPage() { settings::Store().remove(settings::statsWeekly); }
+
+    // Listening on the `count` days before today, `seconds` on each.
+    void listenOnDays(int count, std::int64_t seconds = 600)
+    {
+        library.editListened([&](Listened &listened) {
+            for (int day = 1; day <= count; ++day)
+                listened[dayKey(day)]["disc"] = seconds;
+        });
+    }
+    static std::string dayKey(int daysAgo)
+    {
+        const auto today = StatRules::dayNumber(StatGraphData::today());
+        return StatRules::dayKey(*today - daysAgo);
+    }
+    std::unique_ptr<StatsView> openPage()
+    {
+        auto page = std::make_unique<StatsView>(library);
+        page->resize(900, 1200);
+        page->show();
+        return page;
+    }
+    static bool chartsShown(const StatsView &page)
+    {
+        return page.dailyButton()->isVisibleTo(&page) && page.cards().size() == 3 &&
+               page.cards()[0]->isVisibleTo(&page);
+    }
+
+    Library library{test::tempHome() / "stats-page-never-written.json"};
+};
+
+TEST_F(StatsPage, ChartsNeedThreeDaysOfListening)
+{
+    listenOnDays(2);
+    library.editListened([](Listened &listened) { listened[dayKey(5)]["disc"] = 2; }); // 0.0 minutes
+    auto page = openPage();
+    EXPECT_TRUE(page->note()->isVisibleTo(page.get()));
+    EXPECT_EQ(page->note()->text(), "You need to listen for at least three days before we can show the stats.");
+    EXPECT_FALSE(chartsShown(*page));
+
+    // The page follows the library by itself.
+    listenOnDays(3);
+    QTest::qWait(0);
+    EXPECT_FALSE(page->note()->isVisibleTo(page.get()));
+    ASSERT_TRUE(chartsShown(*page));
+    std::vector<std::string> titles;
+    for (const StatCard *card : page->cards())
+        titles.push_back(card->chart()->data().title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Minutes listened", "Discs completed", "Words cleared"}));
+}
+
+TEST_F(StatsPage, TheDailyOrWeeklyChoiceIsKeptAcrossARestart)
+{
+    listenOnDays(3);
+    const auto weeklyCards = [](const StatsView &page) {
+        bool all = true;
+        for (const StatCard *card : page.cards())
+            all = all && card->chart()->data().weekly;
+        return all;
+    };
+    {
+        auto page = openPage();
+        EXPECT_EQ(page->dailyButton()->colour(), theme::shade(theme::Shade::primary));
+        EXPECT_EQ(page->weeklyButton()->colour(), theme::shade(theme::Shade::tertiary));
+        EXPECT_FALSE(weeklyCards(*page));
+        EXPECT_FALSE(page->weekly());
+
+        QTest::mouseClick(page->weeklyButton(), Qt::LeftButton);
+        EXPECT_EQ(page->dailyButton()->colour(), theme::shade(theme::Shade::tertiary));
+        EXPECT_EQ(page->weeklyButton()->colour(), theme::shade(theme::Shade::primary));
+        EXPECT_TRUE(weeklyCards(*page));
+        ASSERT_EQ(page->cards().size(), 3u);
+    }
+    auto again = openPage();
+    EXPECT_TRUE(again->weekly());
+    EXPECT_TRUE(weeklyCards(*again));
+    EXPECT_EQ(again->weeklyButton()->colour(), theme::shade(theme::Shade::primary));
+}
+
+TEST_F(StatsPage, ListsDiscsByTimeHeardAndWordsByLookups)
+{
+    auto page = openPage();
+    EXPECT_TRUE(page->noWords()->isVisibleTo(page.get()));
+    EXPECT_EQ(page->discs()->rowCount(), 0u);
+    EXPECT_EQ(page->words()->rowCount(), 0u);
+
+    Discs discs;
+    for (const auto &[id, title] : {std::pair{"a", "One hour"}, {"b", "Two hours"}}) {
+        discs[id].id = id;
+        discs[id].title = title;
+    }
+    library.setDiscs(discs);
+    library.setListened({{dayKey(1), {{"a", 3'600}, {"b", 7'260}}}});
+    const TimePoint now = system_clock::now();
+    library.setLookupLog({{"tea", "a", now - hours{1}}, {"ink", "a", now - hours{2}}, {"tea", "b", now}});
+    QTest::qWait(0);
+
+    ASSERT_EQ(page->discs()->rowCount(), 2u);
+    EXPECT_EQ(page->discs()->name(0), "Two hours");
+    EXPECT_TRUE(page->discs()->detail(0).startsWith("2 h 1 min"));
+    EXPECT_EQ(page->discs()->name(1), "One hour");
+    ASSERT_EQ(page->words()->rowCount(), 2u);
+    EXPECT_EQ(page->words()->name(0), "tea");
+    EXPECT_TRUE(page->words()->detail(0).startsWith("2 times \u00B7 last Today"));
+    EXPECT_TRUE(page->words()->detail(1).startsWith("once \u00B7 last"));
+    EXPECT_FALSE(page->noWords()->isVisibleTo(page.get()));
+}
+
+} // namespace
+} // namespace harkwell
