@@ -3,6 +3,7 @@
 // model saves every 5 s while something plays; what a save costs the main thread is SaveTenYears
 // and SaveTypical, what it costs until the file is on the disk the ...ToDisk ones.
 
+#include "PrivateHome.h"
 #include "fixtures/LibraryFixtures.h"
 #include "library/AtomicFile.h"
 #include "library/Library.h"
@@ -11,27 +12,15 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace harkwell {
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path &benchFolder()
-{
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "harkwell-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
-}
-
 fs::path writeLibrary(const std::string &name, const LibraryStore &store)
 {
-    const auto file = benchFolder() / name;
+    const auto file = bench::privateHome() / name;
     replaceFileAtomically(file, encodeLibrary(store.discs, store.listened, store.lookupLog));
     return file;
 }
@@ -208,6 +197,4 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(harkwell::benchFolder(), ignored);
 }

@@ -8,6 +8,7 @@
 // bus. tests/harness/run-tests starts a private sound server and bus for the tests; run this the
 // same way, or in a desktop session.
 
+#include "PrivateHome.h"
 #include "app/Application.h"
 #include "common/Frames.h"
 #include "disc/SystemVolume.h"
@@ -39,12 +40,6 @@ namespace {
 using namespace harkwell;
 namespace fs = std::filesystem;
 
-const fs::path &home()
-{
-    static const fs::path folder = fs::temp_directory_path() / ("harkwell-bench-" + std::to_string(getpid()));
-    return folder;
-}
-
 // About two minutes of speech in four tracks.
 fs::path spokenDisc()
 {
@@ -55,7 +50,7 @@ fs::path spokenDisc()
         const auto said = fixtures::spokenAudio(text);
         speech.insert(speech.end(), said.begin(), said.end());
     }
-    return fixtures::writeLongDisc(home() / "disc", speech, 120 * kFramesPerSecond, 4).folder;
+    return fixtures::writeLongDisc(bench::privateHome() / "disc", speech, 120 * kFramesPerSecond, 4).folder;
 }
 
 double percentile(std::vector<double> values, double fraction)
@@ -130,17 +125,11 @@ BENCHMARK(MainThreadWhileADiscPlays)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    // A private home, so that the run touches none of the user's files.
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
-        fs::create_directories(home() / name);
-        setenv(name, (home() / name).c_str(), 1);
-    }
+    harkwell::bench::privateHome();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(home(), ignored);
     return 0;
 }

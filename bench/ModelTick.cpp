@@ -2,12 +2,12 @@
 // save and presence check are left out of the timing (a save rewrites the library file, so
 // the iterations are fixed to keep the run short).
 
+#include "PrivateHome.h"
 #include "model/ModelFakes.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -39,17 +39,11 @@ BENCHMARK(BM_TickWhilePlaying)
 
 int main(int argc, char **argv)
 {
-    // A private home, so that the run touches none of the user's files.
-    const auto home = std::filesystem::temp_directory_path() / ("harkwell-bench-" + std::to_string(getpid()));
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
-        std::filesystem::create_directories(home / name);
-        setenv(name, (home / name).c_str(), 1);
-    }
+    harkwell::bench::privateHome();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(home);
     return 0;
 }

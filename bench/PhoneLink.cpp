@@ -6,6 +6,7 @@
 // The benchmarks run on their own thread; the main thread runs the event loop the requests
 // hop to, as in the program.
 
+#include "PrivateHome.h"
 #include "common/Frames.h"
 #include "fixtures/SpokenAudio.h"
 #include "model/ModelFakes.h"
@@ -20,7 +21,6 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -229,12 +229,7 @@ BENCHMARK(BM_StateUnderALoadGenerator)
 
 int main(int argc, char **argv)
 {
-    // A private home, so that the run touches none of the user's files.
-    const auto home = std::filesystem::temp_directory_path() / ("harkwell-bench-" + std::to_string(getpid()));
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
-        std::filesystem::create_directories(home / name);
-        setenv(name, (home / name).c_str(), 1);
-    }
+    harkwell::bench::privateHome();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -246,6 +241,5 @@ int main(int argc, char **argv)
     QApplication::exec();
     runner.join();
     benchmark::Shutdown();
-    std::filesystem::remove_all(home);
     return 0;
 }

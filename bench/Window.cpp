@@ -5,10 +5,21 @@
 // the scrubber and the texts that follow the playhead). Run the second under a display server
 // (Xvfb) to count the cost of putting the pictures on screen; without DISPLAY it runs on the
 // offscreen platform.
+//
+// With the library of ten years' listening (about 3,000 discs), the Library tab: the main
+// thread's time for the first showing of the tab, and for each change the library makes while a
+// disc plays (a second of listening credited, about once a second; the position saved, every
+// 5 s; another disc coming to the top; an entry opened or closed). Target: a change under 16 ms.
 
+#include "fixtures/LibraryFixtures.h"
 #include "fixtures/SpokenAudio.h"
+#include "library/Library.h"
 #include "model/ModelFakes.h"
 #include "ui/ContentView.h"
+#include "ui/LibraryList.h"
+#include "ui/SidebarView.h"
+
+#include "PrivateHome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,7 +31,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 
 namespace {
 
@@ -118,22 +128,106 @@ void BM_MainThreadWhilePlaying(benchmark::State &state)
 }
 BENCHMARK(BM_MainThreadWhilePlaying)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Lets the window lay out and paint what the last change asked for.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The window at its default size over the library of ten years' listening and one more disc,
+// in the drive and a minute in, the Tracks tab showing.
+struct LibraryScene {
+    test::ModelRig rig;
+    std::unique_ptr<ContentView> view;
+    std::string inDrive;
+
+    LibraryScene()
+    {
+        const LibraryStore years = fixtures::tenYearsOfListening();
+        rig.model->setShowingStats(false);
+        rig.model->setTab(SidebarTab::tracks);
+        rig.library->setDiscs(years.discs);
+        rig.library->setListened(years.listened);
+        rig.library->setLookupLog(years.lookupLog);
+        DiscVolume disc = test::testDisc(12, 300, "Lectures on Rivers");
+        inDrive = disc.id;
+        rig.insert(disc);
+        rig.player->playhead = 60 * kChunk;
+        rig.model->tick();
+        view = std::make_unique<ContentView>(*rig.model);
+        view->resize(1800, 1130);
+        view->show();
+        wait(500);
+    }
+};
+
+void BM_ShowLibraryTab(benchmark::State &state)
+{
+    LibraryScene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.rig.model->setTab(SidebarTab::tracks);
+        settle();
+        state.ResumeTiming();
+        scene.rig.model->setTab(SidebarTab::library);
+        settle();
+    }
+    state.counters["discs"] = double(scene.rig.library->discs().size());
+}
+BENCHMARK(BM_ShowLibraryTab)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 0: a second of listening credited; 1: the position of the disc in the drive saved; 2: an old
+// disc heard again, so that it comes to the top; 3: an entry opened or closed.
+void BM_LibraryChange(benchmark::State &state)
+{
+    LibraryScene scene;
+    scene.rig.model->setTab(SidebarTab::library);
+    settle();
+    LibraryList *list = scene.view->sidebar()->libraryList();
+    list->toggle(scene.inDrive); // the detail of the disc in the drive shows
+    settle();
+    std::vector<std::string> ids;
+    for (const auto &[id, record] : scene.rig.library->discs())
+        ids.push_back(id);
+    std::size_t next = 0;
+    double slowest = 0;
+    for (auto _ : state) {
+        QElapsedTimer change;
+        change.start();
+        scene.rig.clock += std::chrono::seconds(1);
+        switch (state.range(0)) {
+        case 0:
+            scene.rig.library->addListening(1, scene.inDrive, scene.rig.clock);
+            break;
+        case 1:
+            scene.rig.library->editDiscs([&](Discs &discs) { discs.at(scene.inDrive).position += kChunk; });
+            break;
+        case 2:
+            scene.rig.library->editDiscs(
+                [&](Discs &discs) { discs.at(ids[next++ % ids.size()]).lastHeard = scene.rig.clock; });
+            break;
+        default:
+            list->toggle(ids[next++ % 2 ? 0 : ids.size() / 2]);
+            break;
+        }
+        settle();
+        slowest = std::max(slowest, double(change.nsecsElapsed()) / 1e6);
+    }
+    state.counters["slowest ms"] = slowest;
+}
+BENCHMARK(BM_LibraryChange)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // A private home, so that the run touches none of the user's files.
-    const auto home = std::filesystem::temp_directory_path() / ("harkwell-bench-" + std::to_string(getpid()));
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
-        std::filesystem::create_directories(home / name);
-        setenv(name, (home / name).c_str(), 1);
-    }
+    harkwell::bench::privateHome();
     if (!std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(home);
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -40,6 +42,9 @@ Focus focusOf(const QWidget *widget)
 {
     if (!widget)
         return Focus::nothing;
+    if (qobject_cast<const QMenu *>(widget) || qobject_cast<const QMenuBar *>(widget) ||
+        widget->window()->windowType() == Qt::Popup)
+        return Focus::menu;
     if (const auto *line = qobject_cast<const QLineEdit *>(widget))
         return line->text().isEmpty() ? Focus::emptyText : Focus::filledText;
     if (const auto *text = qobject_cast<const QTextEdit *>(widget))
@@ -49,6 +54,13 @@ Focus focusOf(const QWidget *widget)
     if (isWebView(widget))
         return Focus::webView;
     return Focus::otherWidget;
+}
+
+QWidget *keyboardHolder()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup;
+    return QApplication::focusWidget();
 }
 
 KeyPress keyPressOf(const QKeyEvent &event, const QWidget *focus)
@@ -74,7 +86,7 @@ bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
-    const KeyAction action = keyAction(keyPressOf(static_cast<const QKeyEvent &>(*event), QApplication::focusWidget()));
+    const KeyAction action = keyAction(keyPressOf(static_cast<const QKeyEvent &>(*event), keyboardHolder()));
     if (action == KeyAction::pass)
         return false;
     act_(action);

@@ -2,7 +2,8 @@
 
 // The application-wide key monitor: an event filter on the application that turns space, left
 // arrow and backspace into transport actions by the rules of KeyRules.h, whatever widget has
-// the focus, and lets every other key through.
+// the focus, and lets every other key through. While a menu or another popup is open, the keys
+// are its own.
 
 #include "model/KeyRules.h"
 
@@ -14,8 +15,11 @@ class QWidget;
 
 namespace harkwell {
 
-// What the focused widget counts as for the key rules.
+// What the widget that takes the keys counts as for the key rules.
 Focus focusOf(const QWidget *widget);
+
+// The widget that takes the keys: an open popup (a menu among them), else the focused widget.
+QWidget *keyboardHolder();
 
 // The rules' input for a key event with the given focus.
 KeyPress keyPressOf(const QKeyEvent &event, const QWidget *focus);

@@ -4,7 +4,7 @@ namespace harkwell {
 
 KeyAction keyAction(const KeyPress &press)
 {
-    if (press.focus == Focus::filledText || press.focus == Focus::webView)
+    if (press.focus == Focus::filledText || press.focus == Focus::webView || press.focus == Focus::menu)
         return KeyAction::pass;
     if (press.control || press.alt || press.meta)
         return KeyAction::pass;

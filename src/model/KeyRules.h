@@ -1,7 +1,8 @@
 #pragma once
 
 // Which keys the application takes anywhere in its windows, and when it leaves them to what
-// has the focus: the listener typing into a field, a web page, or a shortcut with a modifier.
+// has the focus: the listener typing into a field, a web page, an open menu or popup, or a
+// shortcut with a modifier.
 
 namespace harkwell {
 
@@ -13,6 +14,7 @@ enum class Focus {
     filledText,  // a text field or text view holding text
     emptyText,   // a text field or text view with nothing in it
     webView,     // a web page
+    menu,        // an open menu or popup, or the menu bar taking keys
     otherWidget, // anything else (buttons, lists, the deck)
 };
 

@@ -3,6 +3,7 @@
 #include "common/Settings.h"
 #include "model/AppModel.h"
 #include "ui/Controls.h"
+#include "ui/Popover.h"
 #include "ui/SidebarView.h"
 #include "ui/StageView.h"
 #include "ui/Theme.h"
@@ -126,15 +127,11 @@ ContentView::ContentView(AppModel &model, std::function<void(double)> setOutputV
     rule->setPalette(rulePalette);
     column->addWidget(rule);
 
-    // The phone popover hangs below its button; a click anywhere else closes it and does
-    // nothing more.
-    popover_ = new QWidget(this, Qt::Popup);
-    popover_->setAttribute(Qt::WA_NoMouseReplay);
-    auto *popoverColumn = new QVBoxLayout(popover_);
-    popoverColumn->setContentsMargins(0, 0, 0, 0);
-    phonePanel_ = placeholder("phonePlaceholder", popover_);
+    // The phone popover hangs below its button.
+    popover_ = new Popover(this);
+    phonePanel_ = placeholder("phonePlaceholder", nullptr);
     phonePanel_->setMinimumSize(320, 240);
-    popoverColumn->addWidget(phonePanel_);
+    popover_->setContent(phonePanel_);
     connect(phoneButton_, &QToolButton::clicked, this, &ContentView::togglePhone);
     connect(statsButton_, &QToolButton::clicked, &model_, [this] { model_.setShowingStats(!model_.showingStats()); });
     connect(ejectButton_, &QToolButton::clicked, &model_, &AppModel::eject);
@@ -186,13 +183,13 @@ void ContentView::setInspector(QWidget *inspector)
 
 void ContentView::setPhonePanel(QWidget *panel)
 {
-    delete phonePanel_;
     phonePanel_ = panel;
-    panel->setParent(popover_);
-    popover_->layout()->addWidget(panel);
+    popover_->setContent(panel);
 }
 
 void ContentView::setStatsPage(QWidget *page) { stage_->setStatsPage(page); }
+
+QWidget *ContentView::phonePopover() const { return popover_; }
 
 bool ContentView::showingPhone() const { return popover_->isVisible(); }
 
@@ -202,10 +199,7 @@ void ContentView::togglePhone()
         popover_->hide();
         return;
     }
-    popover_->adjustSize();
-    const QPoint below = phoneButton_->mapToGlobal(QPoint(phoneButton_->width() / 2, phoneButton_->height()));
-    popover_->move(below.x() - popover_->width() / 2, below.y() + 4);
-    popover_->show();
+    popover_->showFrom(phoneButton_);
 }
 
 void ContentView::showTitle()

@@ -16,6 +16,7 @@ namespace harkwell {
 
 class AppModel;
 class OneLine;
+class Popover;
 class SidebarView;
 class StageView;
 
@@ -35,7 +36,7 @@ public:
     // before (at first an empty placeholder).
     void setPhonePanel(QWidget *panel);
     QWidget *phonePanel() const { return phonePanel_; }
-    QWidget *phonePopover() const { return popover_; }
+    QWidget *phonePopover() const;
     bool showingPhone() const;
 
     // The statistics page of the stage (see StageView::setStatsPage).
@@ -72,7 +73,7 @@ private:
     QToolButton *phoneButton_;
     QToolButton *statsButton_;
     QToolButton *ejectButton_;
-    QWidget *popover_;
+    Popover *popover_;
     QWidget *phonePanel_;
     QSplitter *splitter_;
     SidebarView *sidebar_;

@@ -80,6 +80,20 @@ TEST_F(Friendly, OtherDaysShowWeekdayMonthAndDay)
     EXPECT_EQ(friendly(berlin(24, 9, 0), now), "Wednesday, Dec 24");
 }
 
+TEST_F(Friendly, LocalDatesFollowAChangeOfTimeZoneAndLocale)
+{
+    // 23:30 UTC is already the next day in Berlin; the formatter made for the first date is
+    // kept, so it must take up the zone and the locale in force at each call.
+    const TimePoint lateEvening = berlin(15, 0, 30);
+    EXPECT_EQ(localDate(lateEvening, u"MMdd"), "12/15");
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+    EXPECT_EQ(localDate(lateEvening, u"MMdd"), "12/14");
+    icu::Locale::setDefault(icu::Locale::getGermany(), status_);
+    EXPECT_EQ(localDate(lateEvening, u"EEEMMMd"), "So., 14. Dez.");
+    icu::Locale::setDefault(icu::Locale::getUS(), status_);
+    EXPECT_EQ(localDate(lateEvening, u"EEEMMMd"), "Sun, Dec 14");
+}
+
 TEST_F(Friendly, MonthDayIsTodayOrTheShortDateInTheLocalesOrder)
 {
     const TimePoint now = berlin(16, 0, 30);

@@ -2,6 +2,7 @@
 #include "model/KeyMonitor.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -38,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"altSpace", {Key::space, Focus::otherWidget, false, true}, KeyAction::pass},
                       RuleCase{
                           "metaBackspace", {Key::backspace, Focus::otherWidget, false, false, true}, KeyAction::pass},
-                      RuleCase{"otherKey", {Key::other, Focus::otherWidget}, KeyAction::pass}));
+                      RuleCase{"otherKey", {Key::other, Focus::otherWidget}, KeyAction::pass},
+                      RuleCase{"spaceInAnOpenMenu", {Key::space, Focus::menu}, KeyAction::pass},
+                      RuleCase{"leftInAnOpenMenu", {Key::leftArrow, Focus::menu}, KeyAction::pass},
+                      RuleCase{"backspaceInAPopup", {Key::backspace, Focus::menu}, KeyAction::pass}));
 
 // A widget whose class name marks it as a web page's, as the web engine's own widgets are named.
 class WebEngineStandIn : public QWidget {
@@ -101,6 +105,35 @@ TEST_F(KeyMonitorTest, TakesKeysFromOtherWidgetsAndLeavesShortcuts)
     type(web, Qt::Key_Space);
     EXPECT_EQ(clicks, 0) << "the space key plays instead of pressing the focused button";
     EXPECT_EQ(actions, (std::vector<KeyAction>{KeyAction::playPause, KeyAction::stepBack, KeyAction::stepBack}));
+}
+
+TEST_F(KeyMonitorTest, KeysGoToAnOpenMenuOrPopup)
+{
+    button->setFocus();
+    QMenu menu;
+    int chosen = 0;
+    QAction *play = menu.addAction("Play");
+    QObject::connect(play, &QAction::triggered, [&] { ++chosen; });
+    menu.addAction("Back 15 Seconds");
+    menu.popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }, 10'000));
+    menu.setActiveAction(play);
+    QTest::keyClick(&menu, Qt::Key_Left);
+    QTest::keyClick(&menu, Qt::Key_Backspace);
+    QTest::keyClick(&menu, Qt::Key_Space);
+    EXPECT_TRUE(actions.empty());
+    EXPECT_EQ(QApplication::activePopupWidget(), &menu);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    EXPECT_EQ(chosen, 1);
+
+    // Once it is closed the keys are the transport's again; a popup of any kind holds them.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 10'000));
+    window.activateWindow();
+    type(button, Qt::Key_Space);
+    EXPECT_EQ(actions, std::vector<KeyAction>{KeyAction::playPause});
+    QWidget popup(&window, Qt::Popup);
+    auto *inside = new QPushButton("Bring back", &popup);
+    EXPECT_EQ(focusOf(inside), Focus::menu);
 }
 
 } // namespace

@@ -93,16 +93,26 @@ TEST_F(Sidebar, TheLibraryListOpensAndClosesAnEntry)
     ASSERT_EQ(list->headers().size(), 2u);
     EXPECT_EQ(list->headers()[0]->title(), "Second"); // newest first
     EXPECT_EQ(list->headers()[1]->status(), "Not started");
+    const auto click = [&](QPoint at) { QTest::mouseClick(list, Qt::LeftButton, {}, at); };
+    const auto header = [&](std::size_t index) { return list->headerRect(index).center(); };
 
-    const QPointer<LibraryHeader> clicked = list->headers()[1];
-    QTest::mouseClick(clicked, Qt::LeftButton);
-    EXPECT_TRUE(clicked); // still handling its click when the list was rebuilt
+    // A press on one header and a release on another is no click.
+    QTest::mousePress(list, Qt::LeftButton, {}, header(0));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, header(1));
+    EXPECT_EQ(list->open(), std::nullopt);
+    click(header(1));
     EXPECT_EQ(list->open(), "11111111111111111111");
     ASSERT_FALSE(list->detailLines().isEmpty());
-    EXPECT_EQ(list->detailLines().front(), "0 sittings");  // loaded, never played
-    QTest::mouseClick(list->headers()[0], Qt::LeftButton); // opening another closes the first
+    EXPECT_EQ(list->detailLines().front(), "0 sittings"); // loaded, never played
+    click(header(0));                                     // opening another closes the first
     EXPECT_EQ(list->open(), "22222222222222222222");
-    QTest::mouseClick(list->headers()[0], Qt::LeftButton);
+    // The second header lies under the open detail; a click on the detail opens nothing.
+    EXPECT_GT(list->headerRect(1).top(), list->headerRect(0).bottom() + 1);
+    click(list->headerRect(0).bottomLeft() + QPoint(20, 4));
+    EXPECT_EQ(list->open(), "22222222222222222222");
+    click(header(1));
+    EXPECT_EQ(list->open(), "11111111111111111111");
+    click(header(1));
     EXPECT_EQ(list->open(), std::nullopt);
     EXPECT_TRUE(list->detailLines().isEmpty());
 
@@ -111,10 +121,64 @@ TEST_F(Sidebar, TheLibraryListOpensAndClosesAnEntry)
     EXPECT_EQ(list->headers()[0]->status(), "3 min left");
 
     // Leaving the view forgets the open entry.
-    QTest::mouseClick(list->headers()[1], Qt::LeftButton);
+    click(header(1));
     rig.model->setTab(SidebarTab::tracks);
     rig.model->setTab(SidebarTab::library);
     EXPECT_EQ(sidebar()->libraryList()->open(), std::nullopt);
+}
+
+TEST_F(Sidebar, TheLibraryListFollowsEachChangeOfTheLibrary)
+{
+    const std::string first = "11111111111111111111";
+    rig.insert(testDisc(2, 600, "First", first));
+    rig.model->unload(Outcome::stopped);
+    rig.clock += std::chrono::hours(1);
+    rig.insert(testDisc(2, 600, "Second", "22222222222222222222"));
+    rig.model->setTab(SidebarTab::library);
+    LibraryList *list = sidebar()->libraryList();
+    list->toggle(first);
+    const auto titles = [&] {
+        QStringList shown;
+        for (const LibraryHeader *header : list->headers())
+            shown << header->title();
+        return shown;
+    };
+
+    // Listening reaches the open detail.
+    rig.library->addListening(90, first, rig.clock);
+    ASSERT_EQ(list->detailLines().size(), 2);
+    EXPECT_TRUE(list->detailLines()[1].endsWith(" \u00b7 1 min")) << list->detailLines()[1].toStdString();
+    rig.library->addListening(40, first, rig.clock);
+    EXPECT_TRUE(list->detailLines()[1].endsWith(" \u00b7 2 min")) << list->detailLines()[1].toStdString();
+
+    // Heard again and renamed, the first disc comes to the top with its detail still open, and
+    // its status follows its stored position.
+    rig.library->editDiscs([&](Discs &discs) {
+        DiscRecord &record = discs.at(first);
+        record.lastHeard = rig.clock + std::chrono::hours(1);
+        record.title = "First, again";
+        record.position = record.totalFrames - 5 * 2'646'000;
+    });
+    EXPECT_EQ(titles(), (QStringList{"First, again", "Second"}));
+    EXPECT_EQ(list->headers()[0]->status(), "5 min left");
+    EXPECT_EQ(list->open(), first);
+    EXPECT_EQ(list->detailLines().size(), 2);
+    EXPECT_GT(list->headerRect(1).top(), list->headerRect(0).bottom() + 1);
+
+    // A disc that leaves the library leaves the list with its detail; a new one joins it.
+    rig.library->editDiscs([&](Discs &discs) {
+        discs.erase(first);
+        DiscRecord third;
+        third.id = "33333333333333333333";
+        third.title = "Third";
+        third.totalFrames = 100 * 2'646'000;
+        third.firstSeen = rig.clock + std::chrono::hours(2);
+        discs.insert_or_assign(third.id, third);
+    });
+    EXPECT_EQ(titles(), (QStringList{"Third", "Second"}));
+    EXPECT_EQ(list->headers()[0]->status(), "Not started");
+    EXPECT_TRUE(list->detailLines().isEmpty());
+    EXPECT_EQ(list->headerRect(1).top(), list->headerRect(0).bottom() + 1);
 }
 
 } // namespace
