@@ -13,11 +13,22 @@ static std::tm localParts(TimePoint date)
     return parts;
 }
 
+// "%04d-%02d-%02d", written digit by digit: the statistics make a key for every day of years of
+// history, and snprintf takes longer than everything else they do for a day.
 static std::string keyOf(const std::tm &parts)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
-    return text;
+    const int year = parts.tm_year + 1900;
+    if (year < 0 || year > 9999) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, parts.tm_mon + 1, parts.tm_mday);
+        return text;
+    }
+    const auto digit = [](int value) { return static_cast<char>('0' + value % 10); };
+    const int month = parts.tm_mon + 1;
+    const int day = parts.tm_mday;
+    return {
+        digit(year / 1000), digit(year / 100), digit(year / 10), digit(year), '-', digit(month / 10), digit(month), '-',
+        digit(day / 10),    digit(day)};
 }
 
 // Local midnight of a civil day; mktime normalises an overflowing day into the next month, and

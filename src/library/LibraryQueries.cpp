@@ -100,8 +100,7 @@ DayValues Library::completionsByDay() const
 DayValues Library::wordsByDay() const
 {
     DayValues out;
-    for (const auto &[day, count] : lookupsPerDay(lookupLog_))
-        out.emplace_hint(out.end(), day, static_cast<double>(count));
+    countByDay(lookupLog_ | std::views::transform(&LookupEvent::date), out); // the log is oldest first
     return out;
 }
 
