@@ -1,6 +1,7 @@
 // GCIDE's longest entry in use, "run", shown in the inspector: laid out and painted, the part in
 // view and the whole of it. Target: under 30 ms for the part in view.
 
+#include "WidgetBenchMain.h"
 #include "lookup/DictionaryLookup.h"
 #include "platform/dictionary/DictdService.h"
 #include "ui/EntryView.h"
@@ -55,11 +56,4 @@ BENCHMARK(RunWhole)->Unit(benchmark::kMillisecond)->MinTime(2);
 } // namespace
 } // namespace harkwell
 
-int main(int argc, char **argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}
+int main(int argc, char **argv) { return harkwell::bench::runWithWidgets(argc, argv); }

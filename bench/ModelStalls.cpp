@@ -8,7 +8,7 @@
 // bus. tests/harness/run-tests starts a private sound server and bus for the tests; run this the
 // same way, or in a desktop session.
 
-#include "PrivateHome.h"
+#include "WidgetBenchMain.h"
 #include "app/Application.h"
 #include "common/Frames.h"
 #include "disc/SystemVolume.h"
@@ -123,13 +123,4 @@ BENCHMARK(MainThreadWhileADiscPlays)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    harkwell::bench::privateHome();
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return harkwell::bench::runWithWidgets(argc, argv); }

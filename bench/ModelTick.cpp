@@ -2,7 +2,7 @@
 // save and presence check are left out of the timing (a save rewrites the library file, so
 // the iterations are fixed to keep the run short).
 
-#include "PrivateHome.h"
+#include "WidgetBenchMain.h"
 #include "model/ModelFakes.h"
 
 #include <QApplication>
@@ -37,13 +37,4 @@ BENCHMARK(BM_TickWhilePlaying)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    harkwell::bench::privateHome();
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return harkwell::bench::runWithWidgets(argc, argv); }

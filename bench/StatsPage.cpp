@@ -2,7 +2,7 @@
 // today: built and painted, and switched between daily and weekly buckets. Targets: under 100 ms
 // to build and paint, under 50 ms to switch.
 
-#include "PrivateHome.h"
+#include "WidgetBenchMain.h"
 #include "fixtures/LibraryFixtures.h"
 #include "library/Library.h"
 #include "ui/Controls.h"
@@ -71,12 +71,4 @@ BENCHMARK(SwitchTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
 } // namespace
 } // namespace harkwell
 
-int main(int argc, char **argv)
-{
-    harkwell::bench::privateHome(); // the switch stores its setting
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}
+int main(int argc, char **argv) { return harkwell::bench::runWithWidgets(argc, argv); }
