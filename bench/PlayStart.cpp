@@ -79,8 +79,10 @@ public:
         int error = 0;
         stream_ = pa_simple_new(nullptr, "harkwell-bench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "play start", &spec,
                                 nullptr, &attr, &error);
-        if (stream_)
-            thread_ = std::thread([this] { run(); });
+        if (!stream_)
+            return;
+        waitForThePresent();
+        thread_ = std::thread([this] { run(); });
     }
     ~MonitorListener()
     {
@@ -106,6 +108,22 @@ public:
 
 private:
     static constexpr std::size_t kPiece = 220;
+
+    // A sink that nobody listened to may have rendered silence well ahead of the clock (a null
+    // sink does so in blocks of up to 2 s) and cannot take it back once a listener asks for a
+    // short latency: a stream started before that silence has played out waits behind it, which
+    // would be counted against the first round. The monitor's latency shows that lead; reading
+    // until it is short starts every round on a sink that plays what it gets at once.
+    void waitForThePresent()
+    {
+        std::vector<std::int16_t> piece(kPiece * 2);
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
+        int error = 0;
+        do {
+            if (pa_simple_read(stream_, piece.data(), piece.size() * 2, &error) < 0)
+                return;
+        } while (Clock::now() < until && pa_simple_get_latency(stream_, &error) > 50'000);
+    }
 
     void run()
     {
