@@ -18,6 +18,14 @@ public:
     UniqueFd &operator=(const UniqueFd &) = delete;
     int get() const { return fd_; }
 
+    // Hands the descriptor over to the caller, who closes it.
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
     // Closes now, for callers that must know whether the close (and so the write) succeeded.
     bool closeNow()
     {

@@ -1,6 +1,7 @@
 #include "disc/DiscSources.h"
 
 #include "common/Interrupted.h"
+#include "common/RegularFile.h"
 #include "common/UniqueFd.h"
 #include "disc/DiscFormat.h"
 #include "platform/cdda/PropertyList.h"
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +28,7 @@ bool hasTrackExtension(const std::filesystem::path &entry)
 // The start of a track file and its size; only the first kHeaderBytes are ever read.
 std::optional<AiffData> readTrackHeader(const std::filesystem::path &file)
 {
-    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd(openRegularFile(file));
     if (fd.get() < 0)
         return std::nullopt;
     std::array<std::uint8_t, kHeaderBytes> head{};
@@ -45,14 +44,11 @@ std::optional<AiffData> readTrackHeader(const std::filesystem::path &file)
 
 std::vector<std::string> tableOfContentsParts(const std::filesystem::path &folder)
 {
-    std::ifstream in(folder / ".TOC.plist", std::ios::binary);
-    if (!in)
-        return {};
     // One byte more than a table may have is enough to refuse a larger file unread.
-    std::string bytes(cdda::kPlistMaxBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    const auto toc = cdda::parsePropertyList(bytes);
+    const auto bytes = readRegularFile(folder / ".TOC.plist", cdda::kPlistMaxBytes + 1);
+    if (!bytes)
+        return {};
+    const auto toc = cdda::parsePropertyList(*bytes);
     return toc ? tocParts(*toc) : std::vector<std::string>{};
 }
 

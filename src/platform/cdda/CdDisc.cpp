@@ -1,5 +1,6 @@
 #include "platform/cdda/CdDisc.h"
 
+#include "common/RegularFile.h"
 #include "common/Trace.h"
 #include "platform/cdda/CueSheet.h"
 
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -45,23 +45,26 @@ void quietLibcdio()
     });
 }
 
-// The sheet of an image, when it passes the check libcdio needs; a larger file is not read.
-bool cueSheetReadable(const std::filesystem::path &cue)
+// Whether an image may be handed to libcdio: its sheet passes the check libcdio needs (a larger
+// file is not read), and the other files libcdio opens for it are regular files, since it would
+// wait for ever on a FIFO in their place.
+bool imageReadable(const std::filesystem::path &cue)
 {
-    std::ifstream in(cue, std::ios::binary);
-    if (!in)
+    const auto sheet = readRegularFile(cue, kCueMaxBytes + 1);
+    if (!sheet || !cueTracksInOrder(*sheet))
         return false;
-    std::string sheet(kCueMaxBytes + 1, '\0');
-    in.read(sheet.data(), static_cast<std::streamsize>(sheet.size()));
-    sheet.resize(static_cast<std::size_t>(in.gcount()));
-    return cueTracksInOrder(sheet);
+    const auto files = cueImageFiles(cue, *sheet);
+    return std::all_of(files.begin(), files.end(), [](const std::filesystem::path &file) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(file, error);
+    });
 }
 
 CdioHandle openCdio(const std::filesystem::path &deviceOrCue)
 {
     quietLibcdio();
     const bool image = isImagePath(deviceOrCue);
-    if (image && !cueSheetReadable(deviceOrCue))
+    if (image && !imageReadable(deviceOrCue))
         return nullptr;
     return CdioHandle(cdio_open(deviceOrCue.c_str(), image ? DRIVER_BINCUE : DRIVER_DEVICE));
 }

@@ -43,6 +43,19 @@ int trackNumber(std::string_view word)
     return value <= 99 ? value : 0;
 }
 
+// Calls `line` with each line of the sheet as libcdio reads it: pieces of at most
+// kLineBuffer - 1 bytes that end after a line end, each cut at a NUL as strtok sees it.
+template <class Line> void forEachLine(std::string_view sheet, Line line)
+{
+    while (!sheet.empty()) {
+        auto take = std::min(sheet.find('\n'), sheet.size() - 1) + 1;
+        take = std::min(take, kLineBuffer - 1);
+        const std::string_view piece = sheet.substr(0, take);
+        sheet.remove_prefix(take);
+        line(piece.substr(0, piece.find('\0')));
+    }
+}
+
 } // namespace
 
 bool cueTracksInOrder(std::string_view sheet)
@@ -50,22 +63,39 @@ bool cueTracksInOrder(std::string_view sheet)
     if (sheet.size() > kCueMaxBytes)
         return false;
     int last = 0;
-    while (!sheet.empty()) {
-        // One fgets piece: up to and including a line end, at most kLineBuffer - 1 bytes.
-        auto take = std::min(sheet.find('\n'), sheet.size() - 1) + 1;
-        take = std::min(take, kLineBuffer - 1);
-        std::string_view line = sheet.substr(0, take);
-        sheet.remove_prefix(take);
-        // strtok sees the piece as a C string.
-        line = line.substr(0, line.find('\0'));
-        if (nextWord(line) != "TRACK")
-            continue;
+    bool inOrder = true;
+    forEachLine(sheet, [&](std::string_view line) {
+        if (!inOrder || nextWord(line) != "TRACK")
+            return;
         const int number = trackNumber(nextWord(line));
-        if (number == 0 || (last == 0 ? number != 1 : number <= last))
-            return false;
+        inOrder = number != 0 && (last == 0 ? number == 1 : number > last);
         last = number;
-    }
-    return true;
+    });
+    return inOrder;
+}
+
+std::vector<std::filesystem::path> cueImageFiles(const std::filesystem::path &cue, std::string_view sheet)
+{
+    std::vector<std::filesystem::path> files;
+    const std::string name = cue.filename().string();
+    if (name.ends_with("cue"))
+        files.push_back(cue.parent_path() / (name.substr(0, name.size() - 3) + "bin"));
+    else if (name.ends_with("CUE"))
+        files.push_back(cue.parent_path() / (name.substr(0, name.size() - 3) + "BIN"));
+    forEachLine(sheet, [&](std::string_view line) {
+        if (nextWord(line) != "CDTEXTFILE" || line.empty())
+            return;
+        // The name is the rest of the line after the blank that ends the keyword, up to a quote
+        // or a line end, with quotes, tabs and line ends before it skipped (but not spaces).
+        constexpr std::string_view kNameEnds = "\"\t\n\r";
+        line.remove_prefix(1);
+        const auto start = line.find_first_not_of(kNameEnds);
+        if (start == std::string_view::npos)
+            return;
+        const auto field = line.substr(start, line.find_first_of(kNameEnds, start) - start);
+        files.push_back(cue.parent_path() / std::filesystem::path(std::string(field)));
+    });
+    return files;
 }
 
 } // namespace harkwell::cdda

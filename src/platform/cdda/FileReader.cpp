@@ -1,6 +1,7 @@
 #include "platform/cdda/ByteReader.h"
 
 #include "common/Interrupted.h"
+#include "common/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,7 +36,7 @@ private:
 
 std::unique_ptr<ByteReader> openFileReader(const std::filesystem::path &file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(file);
     if (fd < 0)
         return nullptr;
     // The reader walks each track from front to back.

@@ -47,5 +47,38 @@ TEST(CueSheet, TrackNumbersStartAtOneAndRise)
         EXPECT_EQ(cueTracksInOrder(c.text), c.inOrder) << c.name;
 }
 
+TEST(CueSheet, TheFilesLibcdioOpensBesidesTheSheet)
+{
+    using Files = std::vector<std::filesystem::path>;
+    const struct {
+        const char *name;
+        std::filesystem::path cue;
+        std::string text;
+        Files files;
+    } cases[] = {
+        // The data file is named after the sheet, whatever its FILE line says.
+        {"the data file", "/d/disc.cue", "FILE \"other.bin\" BINARY\n", {"/d/disc.bin"}},
+        {"upper case", "/d/DISC.CUE", "", {"/d/DISC.BIN"}},
+        {"a name libcdio does not take for a sheet", "/d/disc.Cue", "", {}},
+        {"a sheet in the working folder", "disc.cue", "CDTEXTFILE \"t.cdt\"\n", {"disc.bin", "t.cdt"}},
+        {"CD-TEXT files, quoted or not, beside the sheet or absolute",
+         "/d/a.cue",
+         "CDTEXTFILE \"my text.cdt\"\r\nCDTEXTFILE plain.cdt\n  CDTEXTFILE\t\"/elsewhere/t.cdt\" trailing\n",
+         {"/d/a.bin", "/d/my text.cdt", "/d/plain.cdt", "/elsewhere/t.cdt"}},
+        // libcdio skips no space before the name: a second blank becomes the name.
+        {"two blanks before the quote", "/d/a.cue", "CDTEXTFILE  \"t.cdt\"\n", {"/d/a.bin", "/d/ "}},
+        {"no name, or a word that only starts like the keyword",
+         "/d/a.cue",
+         "CDTEXTFILE\nCDTEXTFILE \"\"\nCDTEXTFILES x\ncdtextfile x\n",
+         {"/d/a.bin"}},
+        {"a keyword hidden in the rest of a long line",
+         "/d/a.cue",
+         "REM " + std::string(4095 - 4, 'x') + "CDTEXTFILE \"t.cdt\"\n",
+         {"/d/a.bin", "/d/t.cdt"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cueImageFiles(c.cue, c.text), c.files) << c.name;
+}
+
 } // namespace
 } // namespace harkwell::cdda
