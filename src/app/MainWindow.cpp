@@ -21,7 +21,9 @@ std::unique_ptr<QMainWindow> makeMainWindow(AppModel &model, std::function<void(
     if (!dictionaryNames)
         dictionaryNames = [] { return QStringList(); };
     content->setInspector(new InspectorView(model, std::move(dictionaryNames)));
-    content->setStatsPage(new StatsView(model.library()));
+    auto *stats = new StatsView(model.library(), [&model] { return model.now(); });
+    QObject::connect(&model, &AppModel::dayChanged, stats, &StatsView::newDay);
+    content->setStatsPage(stats);
     content->setPhonePanel(new PhonePanel(model));
     window->setCentralWidget(content);
     // The columns' own minimums (270 + 460 + 280 and the dividers) may ask for a little more

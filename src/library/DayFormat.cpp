@@ -108,6 +108,15 @@ std::optional<TimePoint> start(std::string_view key)
     return midnight(sys_days{*civil(key)}.time_since_epoch().count());
 }
 
+TimePoint nextStart(TimePoint date)
+{
+    using namespace std::chrono;
+    const std::tm parts = localParts(date);
+    const year_month_day day{year{parts.tm_year + 1900}, month{static_cast<unsigned>(parts.tm_mon + 1)},
+                             std::chrono::day{static_cast<unsigned>(parts.tm_mday)}};
+    return midnight(sys_days{day}.time_since_epoch().count() + 1);
+}
+
 const std::string &Keys::operator()(TimePoint date)
 {
     if (date >= from_ && date < until_)

@@ -20,6 +20,10 @@ bool isKey(std::string_view key);
 // The first instant of that local day; nothing when isKey() does not hold.
 std::optional<TimePoint> start(std::string_view key);
 
+// The first instant of the local day after the one that holds the instant: the next local
+// midnight, or the first instant after it where a clock change skips midnight.
+TimePoint nextStart(TimePoint date);
+
 // key() for many instants in a row. It remembers the bounds of the last local day it met and
 // answers instants inside it without asking the time zone again; a day with a daylight-saving
 // change (23 or 25 hours long) is never remembered.

@@ -5,6 +5,7 @@
 #include "common/Settings.h"
 #include "disc/SystemVolume.h"
 #include "library/Library.h"
+#include "model/DayWatch.h"
 #include "model/KeyMonitor.h"
 #include "model/Observable.h"
 #include "model/PairCode.h"
@@ -87,6 +88,7 @@ void AppModel::start()
     timer_->setInterval(100);
     connect(timer_, &QTimer::timeout, this, &AppModel::tick);
     timer_->start();
+    connect(new DayWatch(parts_.now, this), &DayWatch::dayChanged, this, &AppModel::dayChanged);
     if (auto *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             parts_.phone->stop();

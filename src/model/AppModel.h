@@ -152,6 +152,9 @@ public:
     const std::optional<DiscVolume> &volume() const { return disc_.volume; }
     const std::shared_ptr<DiscAudio> &audio() const { return disc_.audio; }
 
+    // The model's clock, which tests move.
+    TimePoint now() const { return parts_.now(); }
+
     // Derived values.
     const DiscRecord *record() const; // the loaded disc's record; none without one
     std::size_t trackIndex() const;
@@ -164,9 +167,9 @@ public:
     // Unloads the loaded disc and closes its listening session with `outcome`.
     void unload(Outcome outcome);
 
-    // The rest of start-up: the 0.1 s timer that runs tick(), and the unloading at quit (the
-    // session closes as stopped before the application ends). Separate from creation so that
-    // tests drive tick() by hand.
+    // The rest of start-up: the 0.1 s timer that runs tick(), the watch that announces a new
+    // day, and the unloading at quit (the session closes as stopped before the application
+    // ends). Separate from creation so that tests drive tick() by hand.
     void start();
 
     // Follows the audio CDs that come and go: an arrival is loaded and the loaded disc's removal
@@ -280,6 +283,8 @@ signals:
     void remoteChanged();
     void followedFromChanged();
     void volumeChanged();
+    // The local date changed: texts that say "Today" or "Yesterday" are made again.
+    void dayChanged();
 
 private:
     // AppModelEvents.cpp

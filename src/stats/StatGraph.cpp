@@ -66,12 +66,12 @@ StatGraphData::StatGraphData(std::string title, std::string unit, const std::map
     yMax = scale.yMax;
 }
 
-std::string StatGraphData::today()
+std::string StatGraphData::today(TimePoint now)
 {
     tzset(); // follow a change of the system's time zone while running
-    const std::time_t now = std::time(nullptr);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&seconds, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d", &local);
     return text;

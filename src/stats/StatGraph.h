@@ -4,6 +4,7 @@
 // values: the points and the segments between them, the axis labels, the vertical range with
 // its ticks, and the trend of the last two values.
 
+#include "common/Time.h"
 #include "stats/StatRules.h"
 
 #include <map>
@@ -46,8 +47,8 @@ struct StatGraphData {
     StatGraphData(std::string title, std::string unit, const std::map<std::string, double> &entries, bool weekly,
                   const std::string &today);
 
-    // Today's day key in the current local time zone.
-    static std::string today();
+    // The day key of `now` (today unless given) in the current local time zone.
+    static std::string today(TimePoint now = std::chrono::system_clock::now());
     // A value for a card or an axis: to one decimal, without the fraction when it is whole.
     // Always with a full stop, whatever the user's locale.
     static std::string format(double value);

@@ -151,6 +151,7 @@ InspectorView::InspectorView(AppModel &model, std::function<QStringList()> dicti
     connect(&model_, &AppModel::entryChanged, this, &InspectorView::refreshEntry);
     connect(&model_, &AppModel::dictionaryNameChanged, this, &InspectorView::refreshMenu);
     connect(&model_, &AppModel::volumeChanged, this, &InspectorView::refreshHistory);
+    connect(&model_, &AppModel::dayChanged, this, &InspectorView::refreshHistory); // "today" moves
     connect(&model_.library(), &Library::discsChanged, this, &InspectorView::refreshHistory);
 
     refreshTabs();
@@ -257,10 +258,7 @@ void InspectorView::refreshEntry()
         notFoundWord_->setText(QString::fromStdString(*picked));
 }
 
-void InspectorView::refreshHistory()
-{
-    history_->setChains(model_.lookupChains(), model_.picked(), std::chrono::system_clock::now());
-}
+void InspectorView::refreshHistory() { history_->setChains(model_.lookupChains(), model_.picked(), model_.now()); }
 
 void InspectorView::refreshMenu()
 {

@@ -162,7 +162,8 @@ StageView::StageView(AppModel &model, QWidget *parent) : QWidget(parent), model_
 
     connect(&model_, &AppModel::showingStatsChanged, this, &StageView::showContent);
     connect(&model_, &AppModel::volumeChanged, this, &StageView::showContent);
-    for (const auto changed : {&AppModel::remoteChanged, &AppModel::resumeChanged, &AppModel::volumeChanged})
+    for (const auto changed :
+         {&AppModel::remoteChanged, &AppModel::resumeChanged, &AppModel::volumeChanged, &AppModel::dayChanged})
         connect(&model_, changed, this, &StageView::showHeader);
     connect(&model_.library(), &Library::discsChanged, this, &StageView::showHeader);
     for (const auto changed : {&AppModel::isPlayingChanged, &AppModel::remoteChanged, &AppModel::currentChanged,
@@ -206,7 +207,7 @@ void StageView::showHeader()
                               theme::systemFont(callout.pixelSize(), theme::Weight::semibold), Color::brand()},
                              {QString::fromUtf8(kPhoneTail), callout, theme::shade(theme::Shade::secondary)}});
     } else if (header == StageHeader::resume) {
-        const std::string note = resumeNoteText(*model_.resume(), *record, std::chrono::system_clock::now());
+        const std::string note = resumeNoteText(*model_.resume(), *record, model_.now());
         resumeNote_->setRuns({{QString::fromStdString(note), callout, theme::shade(theme::Shade::secondary)}});
     }
 }

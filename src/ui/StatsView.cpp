@@ -91,7 +91,8 @@ RowList *rowList(int padding, QWidget *parent)
 
 } // namespace
 
-StatsView::StatsView(Library &library, QWidget *parent) : QScrollArea(parent), library_(library)
+StatsView::StatsView(Library &library, std::function<TimePoint()> now, QWidget *parent)
+    : QScrollArea(parent), library_(library), now_(std::move(now))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -146,9 +147,9 @@ StatsView::StatsView(Library &library, QWidget *parent) : QScrollArea(parent), l
     column->addStretch(1);
     setWidget(page);
 
-    connect(&library_, &Library::discsChanged, this, &StatsView::libraryChanged);
-    connect(&library_, &Library::listenedChanged, this, &StatsView::libraryChanged);
-    connect(&library_, &Library::lookupLogChanged, this, &StatsView::libraryChanged);
+    connect(&library_, &Library::discsChanged, this, &StatsView::outdated);
+    connect(&library_, &Library::listenedChanged, this, &StatsView::outdated);
+    connect(&library_, &Library::lookupLogChanged, this, &StatsView::outdated);
     rebuild();
 }
 
@@ -161,7 +162,9 @@ void StatsView::showEvent(QShowEvent *event)
         rebuild();
 }
 
-void StatsView::libraryChanged()
+void StatsView::newDay() { outdated(); }
+
+void StatsView::outdated()
 {
     stale_ = true;
     // One build for the several changes of one save, and none while the page is not shown.
@@ -183,7 +186,7 @@ void StatsView::rebuild()
     wordsByDay_ = library_.wordsByDay();
     showCards();
 
-    const TimePoint now = std::chrono::system_clock::now();
+    const TimePoint now = now_();
     auto rows = std::make_shared<std::vector<DiscRow>>(discRows(library_.discs(), library_.listened()));
     discs_->setRows(rows->size(), [rows, now](std::size_t i) {
         const DiscRow &row = (*rows)[i];
@@ -218,7 +221,7 @@ void StatsView::showCards()
         const bool byWeek = weekly();
         daily_->setColour(theme::shade(byWeek ? Shade::tertiary : Shade::primary));
         weeklyButton_->setColour(theme::shade(byWeek ? Shade::primary : Shade::tertiary));
-        const std::string today = StatGraphData::today();
+        const std::string today = StatGraphData::today(now_());
         const StatInk ink{theme::shade(Shade::primary), theme::shade(Shade::secondary)};
         const struct {
             const char *title;

@@ -5,8 +5,11 @@
 // words looked up. It reads the library and follows its every change; its one state of its own
 // is the switch, kept in the settings.
 
+#include "common/Time.h"
+
 #include <QScrollArea>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,7 +27,14 @@ class PlainButton;
 class StatsView final : public QScrollArea {
     Q_OBJECT
 public:
-    explicit StatsView(Library &library, QWidget *parent = nullptr);
+    // `now` is the clock the dates and the charts' days are reckoned from.
+    explicit StatsView(
+        Library &library, std::function<TimePoint()> now = [] { return std::chrono::system_clock::now(); },
+        QWidget *parent = nullptr);
+
+    // The local date changed: the rows' "Today" and "Yesterday" and the charts' last day are made
+    // again, at once while the page is shown, else when it is next shown.
+    void newDay();
 
     // The switch: weekly buckets in the cards, else daily ones. Stored at every click.
     bool weekly() const;
@@ -42,12 +52,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void libraryChanged();
+    // What the page shows is out of date: it is built again in a later turn while shown.
+    void outdated();
     void rebuild();
     void showCards();
     void choose(bool weekly);
 
     Library &library_;
+    std::function<TimePoint()> now_;
     bool stale_ = true; // the library changed since the page was last built
     bool rebuildQueued_ = false;
     std::map<std::string, double> minutes_, completions_, wordsByDay_;

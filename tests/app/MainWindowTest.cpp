@@ -5,6 +5,7 @@
 #include "ui/EntryView.h"
 #include "ui/LookupPane.h"
 #include "ui/PhonePanel.h"
+#include "ui/RowList.h"
 #include "ui/StatsView.h"
 
 #include <QApplication>
@@ -52,6 +53,26 @@ TEST(MainWindow, TheInspectorIsTheTrailingColumnAndTheStatisticsShowOnTheStage)
     rig.model->setShowingStats(true);
     EXPECT_TRUE(stats->isVisible());
     EXPECT_LT(stats->mapTo(content, QPoint(0, 0)).x(), column.left());
+}
+
+TEST(MainWindow, TheStatisticsReckonWithTheModelsClockAndFollowItsDays)
+{
+    ModelRig rig;
+    rig.clock += std::chrono::hours(20);
+    Discs discs;
+    discs["a"].id = "a";
+    discs["a"].lastHeard = rig.clock - std::chrono::hours(1);
+    rig.library->setDiscs(discs);
+    rig.model->setShowingStats(true);
+    const auto window = makeMainWindow(*rig.model, {});
+    window->show();
+    auto *stats = window->findChild<StatsView *>();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_TRUE(stats->discs()->detail(0).contains("last Today, ")) << stats->discs()->detail(0).toStdString();
+    rig.clock += std::chrono::hours(5);
+    emit rig.model->dayChanged();
+    QTest::qWait(0);
+    EXPECT_TRUE(stats->discs()->detail(0).contains("last Yesterday, ")) << stats->discs()->detail(0).toStdString();
 }
 
 TEST(MainWindow, ThePhoneButtonShowsThePairingPanel)

@@ -187,6 +187,19 @@ TEST_F(Inspector, AHistoryClickShowsTheWordAgainWithoutRecordingIt)
     EXPECT_TRUE(inspector.history()->rows()[1]->onDisplay());
 }
 
+TEST_F(Inspector, HistoryDatesFollowTheDateAcrossMidnight)
+{
+    insert();
+    InspectorView &inspector = open();
+    lookUp("grammar"); // Friday 20 December 2019, just after midnight (UTC)
+    ASSERT_EQ(inspector.history()->rows().size(), 1u);
+    EXPECT_EQ(inspector.history()->rows()[0]->dateText(), "today");
+    rig.clock += 24h;
+    emit rig.model->dayChanged();
+    ASSERT_EQ(inspector.history()->rows().size(), 1u);
+    EXPECT_EQ(inspector.history()->rows()[0]->dateText(), "Dec 20");
+}
+
 TEST_F(Inspector, HistoryShowsTheFirstEightyWordsOfTheDiscOnly)
 {
     InspectorView &inspector = open();

@@ -119,6 +119,24 @@ TEST_F(Stage, ThePhoneLineIsCutToOneLine)
     EXPECT_FALSE(stage->resumeNote()->isVisible());
 }
 
+TEST_F(Stage, TheResumeNoteFollowsTheDateAcrossMidnight)
+{
+    // Stopped at 18:45 on Friday 20 December 2019 (UTC), looked at from 20:00 that evening on.
+    rig.clock += std::chrono::hours(20);
+    rig.model->setResume(ResumeNote{rig.clock - std::chrono::minutes(75), 105'000});
+    const struct {
+        std::chrono::hours later;
+        const char *day;
+    } steps[] = {{std::chrono::hours(0), "on Today, "},
+                 {std::chrono::hours(5), "on Yesterday, "},
+                 {std::chrono::hours(24), "on Friday, Dec 20 at track 1, 0:02."}};
+    for (const auto &step : steps) {
+        rig.clock += step.later;
+        emit rig.model->dayChanged();
+        EXPECT_TRUE(stage->resumeNote()->text().contains(step.day)) << stage->resumeNote()->text().toStdString();
+    }
+}
+
 TEST_F(Stage, TheScrubbersReleaseSeeksInTheTrackItWasDrawnWith)
 {
     Scrubber *bar = stage->transport()->scrubber();

@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "library/Library.h"
+#include "library/LibraryFile.h"
 #include "stats/StatCard.h"
 #include "support/TempHome.h"
 #include "ui/Controls.h"
@@ -125,6 +126,47 @@ TEST_F(StatsPage, ListsDiscsByTimeHeardAndWordsByLookups)
     EXPECT_TRUE(page->words()->detail(0).startsWith("2 times \u00B7 last Today"));
     EXPECT_TRUE(page->words()->detail(1).startsWith("once \u00B7 last"));
     EXPECT_FALSE(page->noWords()->isVisibleTo(page.get()));
+}
+
+TEST_F(StatsPage, DatesAndChartsFollowTheDateAcrossMidnight)
+{
+    // Wednesday 15 January 2025, 20:00 (UTC), with listening on that day and the two before.
+    TimePoint clock = *isoDateFromText("2025-01-15T20:00:00Z");
+    Discs discs;
+    discs["a"].id = "a";
+    discs["a"].title = "Lectures";
+    discs["a"].lastHeard = clock - hours{1};
+    library.setDiscs(discs);
+    library.setListened({{"2025-01-13", {{"a", 600}}}, {"2025-01-14", {{"a", 600}}}, {"2025-01-15", {{"a", 600}}}});
+    library.setLookupLog({{"tea", "a", clock - hours{2}}});
+    StatsView page(library, [&] { return clock; });
+    page.resize(900, 1200);
+    page.show();
+    const auto lastLabel = [&] {
+        return page.cards().empty() ? std::string() : page.cards()[0]->chart()->data().labels.back();
+    };
+    const auto expectedLabel = [&](const char *day) {
+        return StatGraphData("Minutes listened", "minutes", library.minutesByDay(), false, day).labels.back();
+    };
+    const auto shows = [&](const char *last) {
+        return page.discs()->detail(0).contains(last) && page.words()->detail(0).contains(last);
+    };
+    EXPECT_TRUE(shows("last Today, "));
+    EXPECT_EQ(lastLabel(), expectedLabel("2025-01-15"));
+
+    clock += hours{5};
+    page.newDay();
+    QTest::qWait(0);
+    EXPECT_TRUE(shows("last Yesterday, ")) << page.discs()->detail(0).toStdString();
+    EXPECT_EQ(lastLabel(), expectedLabel("2025-01-16"));
+
+    // A day passes while the page is hidden: it is up to date once shown again.
+    page.hide();
+    clock += hours{24};
+    page.newDay();
+    page.show();
+    EXPECT_TRUE(shows("last Wednesday, Jan 15")) << page.discs()->detail(0).toStdString();
+    EXPECT_EQ(lastLabel(), expectedLabel("2025-01-17"));
 }
 
 } // namespace
