@@ -1,7 +1,6 @@
 #include "common/RegularFile.h"
 
 #include "common/Interrupted.h"
-#include "common/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,19 +8,19 @@
 
 namespace harkwell {
 
-int openRegularFile(const std::filesystem::path &file)
+UniqueFd openRegularFile(const std::filesystem::path &file)
 {
     // Without O_NONBLOCK, open() of a FIFO waits until a writer opens it, which may be never.
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
-        return -1;
+        return fd;
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return -1;
+        return UniqueFd(-1);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return -1;
-    return fd.release();
+        return UniqueFd(-1);
+    return fd;
 }
 
 std::optional<std::string> readRegularFile(const std::filesystem::path &file, std::size_t maxBytes)

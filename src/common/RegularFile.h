@@ -3,6 +3,8 @@
 // Opening files that come from outside the program, such as a disc's track files or an image's
 // sheet: only regular files, and never waiting as open() and read() of a FIFO do for a writer.
 
+#include "common/UniqueFd.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -10,9 +12,9 @@
 
 namespace harkwell {
 
-// A descriptor for reading the file, blocking as usual; -1 when it cannot be opened or is not a
-// regular file (a FIFO, a socket, a device node, a folder). Symbolic links are followed.
-int openRegularFile(const std::filesystem::path &file);
+// A descriptor for reading the file, blocking as usual; holding -1 when it cannot be opened or is
+// not a regular file (a FIFO, a socket, a device node, a folder). Symbolic links are followed.
+UniqueFd openRegularFile(const std::filesystem::path &file);
 
 // The first maxBytes of the regular file (all of a shorter one); nothing when it cannot be
 // opened or read, or is not a regular file.

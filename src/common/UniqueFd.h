@@ -16,15 +16,18 @@ public:
     }
     UniqueFd(const UniqueFd &) = delete;
     UniqueFd &operator=(const UniqueFd &) = delete;
-    int get() const { return fd_; }
-
-    // Hands the descriptor over to the caller, who closes it.
-    int release()
+    UniqueFd(UniqueFd &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    UniqueFd &operator=(UniqueFd &&other) noexcept
     {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
+        if (this != &other) {
+            if (fd_ >= 0)
+                ::close(fd_);
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
     }
+    int get() const { return fd_; }
 
     // Closes now, for callers that must know whether the close (and so the write) succeeded.
     bool closeNow()

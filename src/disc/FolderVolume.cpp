@@ -28,7 +28,7 @@ bool hasTrackExtension(const std::filesystem::path &entry)
 // The start of a track file and its size; only the first kHeaderBytes are ever read.
 std::optional<AiffData> readTrackHeader(const std::filesystem::path &file)
 {
-    const UniqueFd fd(openRegularFile(file));
+    const UniqueFd fd = openRegularFile(file);
     if (fd.get() < 0)
         return std::nullopt;
     std::array<std::uint8_t, kHeaderBytes> head{};
