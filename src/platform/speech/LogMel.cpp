@@ -15,7 +15,7 @@ namespace harkwell::speech {
 
 namespace {
 
-constexpr int kFftSize = 400;   // 25 ms
+constexpr int kFftSize = 400;     // 25 ms
 constexpr std::size_t kHop = 160; // 10 ms
 constexpr std::size_t kSpectrumBins = kFftSize / 2 + 1;
 constexpr std::size_t kBins = kMelBins;
@@ -42,16 +42,15 @@ std::vector<float> periodicHann()
 {
     std::vector<float> window(kFftSize);
     for (std::size_t n = 0; n < window.size(); ++n)
-        window[n] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(n) / kFftSize));
+        window[n] =
+            static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(n) / kFftSize));
     return window;
 }
 
 } // namespace
 
 struct LogMel::Fft {
-    Fft()
-        : input(fftwf_alloc_real(kFftSize))
-        , output(fftwf_alloc_complex(kSpectrumBins))
+    Fft() : input(fftwf_alloc_real(kFftSize)), output(fftwf_alloc_complex(kSpectrumBins))
     {
         const std::lock_guard lock(plannerMutex());
         plan = fftwf_plan_dft_r2c_1d(kFftSize, input.get(), output.get(), FFTW_ESTIMATE);
@@ -70,11 +69,9 @@ struct LogMel::Fft {
 };
 
 LogMel::LogMel()
-    : fft_(std::make_unique<Fft>())
-    , window_(periodicHann())
-    , filters_(melFilterBank(kRecognizerRate, kFftSize, kMelBins))
-    , padded_(kMelWindowSamples + 2 * kEdge)
-    , power_(kSpectrumBins * kFrames)
+    : fft_(std::make_unique<Fft>()), window_(periodicHann()),
+      filters_(melFilterBank(kRecognizerRate, kFftSize, kMelBins)), padded_(kMelWindowSamples + 2 * kEdge),
+      power_(kSpectrumBins * kFrames)
 {
     for (std::size_t m = 0; m < kBins; ++m) {
         const float *row = filters_.data() + m * kSpectrumBins;

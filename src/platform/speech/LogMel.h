@@ -31,7 +31,7 @@ private:
     struct Fft;
     std::unique_ptr<Fft> fft_;
     std::vector<float> window_;
-    std::vector<float> filters_;                                  // kMelBins rows of spectrum bins
+    std::vector<float> filters_;                                   // kMelBins rows of spectrum bins
     std::vector<std::pair<std::size_t, std::size_t>> filterSpans_; // each row's non-zero bins [first, last)
     std::vector<float> padded_;
     std::vector<float> power_;

@@ -78,7 +78,7 @@ std::size_t unfinishedCharacterLength(std::string_view bytes)
         const auto lead = static_cast<unsigned char>(bytes[bytes.size() - back]);
         if ((lead & 0xC0) == 0x80)
             continue;
-        const std::size_t announced = lead >= 0xC2 && lead <= 0xDF ? 2
+        const std::size_t announced = lead >= 0xC2 && lead <= 0xDF   ? 2
                                       : lead >= 0xE0 && lead <= 0xEF ? 3
                                       : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                                      : 0;

@@ -20,10 +20,7 @@ constexpr std::size_t kRate = 16'000;
 // splitmix64: a tiny generator whose every step the fixture's script repeats exactly.
 class Noise {
 public:
-    explicit Noise(std::uint64_t seed)
-        : state_(seed)
-    {
-    }
+    explicit Noise(std::uint64_t seed) : state_(seed) {}
     double next()
     {
         state_ += 0x9E3779B97F4A7C15ULL;
@@ -136,9 +133,9 @@ TEST(MelFilterBank, MatchesLibrosasSlaneyFilters)
         std::size_t mel, first, last;
         float firstWeight;
     } cases[] = {
-        {0, 1, 1, 0.02486259490251541F},      {1, 1, 2, 0.001990821911022067F},
-        {9, 9, 10, 0.017917396500706673F},    {30, 29, 30, 0.01585603691637516F},
-        {31, 30, 31, 0.012738768011331558F},  {55, 74, 79, 0.0009245910914614797F},
+        {0, 1, 1, 0.02486259490251541F},       {1, 1, 2, 0.001990821911022067F},
+        {9, 9, 10, 0.017917396500706673F},     {30, 29, 30, 0.01585603691637516F},
+        {31, 30, 31, 0.012738768011331558F},   {55, 74, 79, 0.0009245910914614797F},
         {79, 186, 199, 0.000366741674952209F},
     };
     constexpr std::size_t kSpectrumBins = 201;
