@@ -1,12 +1,14 @@
-// The streaming session: the cache's seconds go one by one into a single decoder; an utterance
-// ends at a pause in the speech and its words are reported then.
+// The streaming session: the cache's seconds go one by one into a stream of utterances ended at
+// pauses; the recogniser writes each utterance's words, and the aligner finds them in the same
+// audio for their disc frames.
 
 #include "transcription/Feeding.h"
 #include "transcription/Transcription.h"
+#include "transcription/Utterances.h"
+#include "transcription/WrittenWords.h"
 
 #include "common/Frames.h"
 #include "common/Trace.h"
-#include "platform/speech/PauseDetector.h"
 #include "platform/speech/Resampler.h"
 
 #include <algorithm>
@@ -15,88 +17,141 @@
 namespace harkwell {
 namespace {
 
-// An utterance ends at a pause as long as the one that ends a sentence, so that its last word
-// ends a sentence too, and shorter pauses fall between two words of one utterance.
-constexpr std::int64_t kUtterancePause = speech::kSentencePauseSamples;
-// An utterance without a pause is ended after this long: its words are held until it ends, and
-// the session keeps at most 30 s ahead, so a longer one would let the playhead reach audio
-// whose words have not come yet.
-constexpr std::int64_t kLongestUtterance = 12 * speech::kRecognizerRate;
+// Above this the recogniser itself holds that nobody speaks; its text then is what it makes up
+// over noise or music.
+constexpr double kNoSpeech = 0.6;
+// A result that the recogniser is this unsure of, with some doubt that anyone speaks, is made
+// up too.
+constexpr double kDoubtfulNoSpeech = 0.3;
+constexpr double kUnsureLogProbability = -1.0;
+
+bool madeUp(const speech::HeardText &heard)
+{
+    return heard.noSpeechProbability > kNoSpeech ||
+           (heard.noSpeechProbability > kDoubtfulNoSpeech && heard.averageLogProbability < kUnsureLogProbability);
+}
+
+std::int64_t streamFrame(std::int64_t streamSample)
+{
+    return static_cast<std::int64_t>(static_cast<double>(streamSample) * 44'100.0 / speech::kRecognizerRate);
+}
 
 class Stream {
 public:
-    Stream(speech::SpeechDecoder &decoder, const CacheReader &audio, const WordsReport &onWords,
-           const std::stop_token &stop)
-        : decoder_(decoder), audio_(audio), onWords_(onWords), stop_(stop)
+    Stream(speech::TextRecognizer &recognizer, speech::WordAligner &aligner, const CacheReader &audio,
+           const WordsReport &onWords, const std::stop_token &stop)
+        : recognizer_(recognizer), aligner_(aligner), audio_(audio), onWords_(onWords), stop_(stop)
     {
-    }
-
-    // Takes one block. A block that does not continue the one before (a jump) first closes the
-    // utterance in progress: the words of each stretch are placed at their own disc frames.
-    bool take(std::int64_t position, std::int64_t count)
-    {
-        if (open_ && position != expected_) {
-            finish(false);
-            punctuator_.restart();
-        }
-        block_.clear();
-        resampler_.process({audio_.samples() + 2 * position, static_cast<std::size_t>(2 * count)}, block_);
-        pauses_.feed(block_);
-        expected_ = position + count;
-        // Quiet before anyone speaks is not given to the decoder: its running normalisation would
-        // drift to the silence and mishear the first words after it.
-        if (!open_ && !pauses_.heardSpeech())
-            return true;
-        if (!open_) {
-            if (!decoder_.startUtterance())
-                return false;
-            open_ = true;
-            base_ = position;
-            fed_ = 0;
-        }
-        if (!decoder_.feed(block_))
-            return false;
-        fed_ += static_cast<std::int64_t>(block_.size());
-        const bool atEnd = expected_ >= audio_.totalFrames();
-        if (pauses_.atPause() || fed_ >= kLongestUtterance || atEnd)
-            finish(pauses_.atPause() || atEnd);
-        return true;
     }
 
     bool resamplerReady() const { return resampler_.valid(); }
+    const std::string &failure() const { return failure_; }
+
+    // Takes one block; false when the recogniser failed. A block that does not continue the one
+    // before (a jump) first ends the stream in progress: the words of each stretch are placed at
+    // their own disc frames.
+    bool take(std::int64_t position, std::int64_t count)
+    {
+        if (open_ && position != expected_ && !finish())
+            return false;
+        if (!open_) {
+            open_ = true;
+            base_ = position;
+        }
+        block_.clear();
+        resampler_.process({audio_.samples() + 2 * position, static_cast<std::size_t>(2 * count)}, block_);
+        expected_ = position + count;
+        for (Utterance &utterance : gatherer_.take(block_))
+            if (!recognise(utterance))
+                return false;
+        return expected_ < audio_.totalFrames() || finish();
+    }
 
 private:
-    // `sentenceEnds`: the utterance ends at a sentence pause (or the disc ends), so its last
-    // word ends a sentence whatever the decoder's own word end says.
-    void finish(bool sentenceEnds)
+    // Ends the stream: what the resampler still holds, and the utterance in progress.
+    bool finish()
     {
         block_.clear();
         resampler_.flush(block_);
-        decoder_.feed(block_);
-        fed_ += static_cast<std::int64_t>(block_.size());
-        std::vector<speech::DecodedWord> decoded = decoder_.endUtterance();
+        std::vector<Utterance> last = gatherer_.take(block_);
+        if (auto rest = gatherer_.finish())
+            last.push_back(std::move(*rest));
         open_ = false;
-        pauses_.reset();
-        const std::int64_t quietAfter = sentenceEnds ? speech::kSentencePauseSamples : 0;
-        const std::int64_t lastEnd = decoded.empty() ? 0 : decoded.back().endSample;
-        punctuator_.apply(decoded, std::max(fed_, lastEnd + quietAfter));
-        std::vector<Word> words = Transcription::words(Transcription::runsOf(decoded), base_);
+        for (Utterance &utterance : last)
+            if (!recognise(utterance))
+                return false;
+        return true;
+    }
+
+    bool recognise(const Utterance &utterance)
+    {
+        if (stop_.stop_requested())
+            return true;
+        const speech::Recognition recognition = recognizer_.recognize(utterance.samples);
+        if (!recognition.heard) {
+            failure_ = recognition.error;
+            return false;
+        }
+        const speech::HeardText &heard = *recognition.heard;
+        std::vector<Word> words;
+        if (madeUp(heard))
+            trace("speech: no speech heard (" + std::to_string(heard.noSpeechProbability) + ", " +
+                  std::to_string(heard.averageLogProbability) + ")");
+        else
+            words = place(writtenWords(heard.text), utterance);
         trace("speech: " + std::to_string(words.size()) + " words");
         if (!words.empty() && !stop_.stop_requested())
             onWords_(std::move(words));
+        return true;
     }
 
-    speech::SpeechDecoder &decoder_;
+    // The written words at the frames the aligner finds for them; none when it cannot place them.
+    std::vector<Word> place(const std::vector<WrittenWord> &written, const Utterance &utterance)
+    {
+        std::vector<std::string> spoken;
+        std::vector<std::optional<std::size_t>> firstPart(written.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const auto &parts = written[i].spoken;
+            if (parts.empty() || !std::ranges::all_of(parts, [&](const auto &part) { return aligner_.knows(part); }))
+                continue;
+            firstPart[i] = spoken.size();
+            spoken.insert(spoken.end(), parts.begin(), parts.end());
+        }
+        if (spoken.empty())
+            return {};
+        const auto ranges = aligner_.align(utterance.samples, spoken);
+        if (!ranges) {
+            trace("speech: the words could not be placed in their audio");
+            return {};
+        }
+        std::vector<std::optional<speech::SampleRange>> aligned(written.size());
+        std::vector<std::size_t> lengths(written.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            lengths[i] = written[i].text.size();
+            if (firstPart[i])
+                aligned[i] = speech::SampleRange{(*ranges)[*firstPart[i]].start,
+                                                 (*ranges)[*firstPart[i] + written[i].spoken.size() - 1].end};
+        }
+        const auto placed = placeWords(aligned, lengths, static_cast<std::int64_t>(utterance.samples.size()));
+        std::vector<Word> words;
+        words.reserve(written.size());
+        for (std::size_t i = 0; i < written.size(); ++i)
+            words.push_back(Word::make(written[i].text, base_ + streamFrame(utterance.start + placed[i].start),
+                                       base_ + streamFrame(utterance.start + placed[i].end)));
+        return words;
+    }
+
+    speech::TextRecognizer &recognizer_;
+    speech::WordAligner &aligner_;
     const CacheReader &audio_;
     const WordsReport &onWords_;
     const std::stop_token &stop_;
     speech::Resampler resampler_;
-    speech::PauseDetector pauses_{kUtterancePause};
-    speech::Punctuator punctuator_;
+    UtteranceGatherer gatherer_;
     std::vector<std::int16_t> block_;
+    std::string failure_;
     bool open_ = false;
-    std::int64_t base_ = 0;     // disc frame of the utterance's first sample
-    std::int64_t fed_ = 0;      // 16 kHz samples given to the utterance
+    std::int64_t base_ = 0;     // disc frame of the stream's first sample
     std::int64_t expected_ = 0; // disc frame that continues the stream
 };
 
@@ -108,20 +163,28 @@ void Transcription::runAnalyzer(std::shared_ptr<const CacheReader> audio, std::i
 {
     const std::string second = std::to_string(from / kFramesPerSecond);
     trace("speech: run called");
-    const auto folder = speech::modelFolder(locale, control.modelRoot);
+    const auto weights = speech::whisperFolder(locale, control.whisperRoot);
+    const auto alignment = speech::modelFolder(locale, control.modelRoot);
     // Recognition runs on this machine with nothing to allow: the permission is always granted.
     trace("speech: session from " + second + " s entered, permission 3");
-    trace(std::string("speech: assets ") + (folder ? "installed" : "unsupported"));
-    if (!folder) {
+    trace(std::string("speech: assets ") + (weights && alignment ? "installed" : "unsupported"));
+    if (!weights || !alignment) {
         onStatus(kNotAvailableText);
         return;
     }
-    std::unique_ptr<speech::SpeechDecoder> decoder = control.decoderFor(*folder);
-    if (!decoder) {
+    const std::unique_ptr<speech::WordAligner> aligner = control.alignerFor(*alignment);
+    if (!aligner) {
         onStatus(kCouldNotStartText);
         return;
     }
-    Stream stream(*decoder, *audio, onWords, control.stop);
+    speech::OpenedRecognizer opened = control.recognizerFor(*weights);
+    if (!opened.recognizer) {
+        onStatus(std::string(kCouldNotStartPrefix) + opened.error);
+        trace("speech: session ended with " + opened.error);
+        trace("speech: session from " + second + " s closed");
+        return;
+    }
+    Stream stream(*opened.recognizer, *aligner, *audio, onWords, control.stop);
     if (!stream.resamplerReady()) {
         onStatus(kCouldNotStartText);
         return;
@@ -135,11 +198,11 @@ void Transcription::runAnalyzer(std::shared_ptr<const CacheReader> audio, std::i
     });
     if (end == FeedEnd::sleepCancelled)
         trace("speech: session ended with cancelled");
-    // Only the decoder closes the loop: the listener is told why the sentences stop coming.
+    // Only the recogniser closes the loop: the listener is told why the sentences stop coming.
     if (end == FeedEnd::closed) {
-        trace("speech: results ended with decoder failure");
+        trace("speech: results ended with " + stream.failure());
         if (!control.stop.stop_requested())
-            onStatus(std::string(kDecoderStoppedText));
+            onStatus(std::string(kStoppedPrefix) + stream.failure());
     }
     trace("speech: session from " + second + " s closed");
 }

@@ -1,9 +1,7 @@
 #include "transcription/Transcription.h"
 
 #include "common/Frames.h"
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "transcription/TextPieces.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,59 +12,6 @@ namespace {
 constexpr std::int64_t kCutSpan = 176'400; // the last 4 s of a portion
 constexpr std::int64_t kCutWindow = 4'410; // 0.1 s
 constexpr int kCutWindows = 40;
-
-bool isLetterOrNumber(UChar32 c)
-{
-    switch (u_charType(c)) {
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER:
-    case U_DECIMAL_DIGIT_NUMBER:
-    case U_LETTER_NUMBER:
-    case U_OTHER_NUMBER:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The text split at Unicode white space, empty pieces dropped.
-std::vector<std::string> pieces(const std::string &text)
-{
-    std::vector<std::string> out;
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t i = 0;
-    std::int32_t pieceStart = 0;
-    while (i < length) {
-        const std::int32_t at = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c >= 0 && u_isUWhiteSpace(c)) {
-            if (at > pieceStart)
-                out.emplace_back(text, pieceStart, at - pieceStart);
-            pieceStart = i;
-        }
-    }
-    if (length > pieceStart)
-        out.emplace_back(text, pieceStart, length - pieceStart);
-    return out;
-}
-
-bool hasLetterOrNumber(const std::string &text)
-{
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    for (std::int32_t i = 0; i < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c >= 0 && isLetterOrNumber(c))
-            return true;
-    }
-    return false;
-}
 
 std::int64_t frameAt(double seconds) { return static_cast<std::int64_t>(seconds * 44'100.0); }
 
@@ -105,7 +50,7 @@ std::vector<Word> Transcription::words(const std::vector<TimedRun> &runs, std::i
     for (const TimedRun &run : runs) {
         if (!run.range)
             continue;
-        const std::vector<std::string> parts = pieces(run.text);
+        const std::vector<std::string> parts = whiteSpacePieces(run.text);
         if (parts.empty())
             continue;
         const double start = run.range->start;
@@ -121,18 +66,6 @@ std::vector<Word> Transcription::words(const std::vector<TimedRun> &runs, std::i
         }
     }
     return out;
-}
-
-std::vector<TimedRun> Transcription::runsOf(const std::vector<speech::DecodedWord> &decoded)
-{
-    std::vector<TimedRun> runs;
-    runs.reserve(decoded.size());
-    for (const auto &word : decoded) {
-        const double start = static_cast<double>(word.startSample) / speech::kRecognizerRate;
-        const double end = static_cast<double>(word.endSample) / speech::kRecognizerRate;
-        runs.push_back({word.text, TimedRun::Range{start, end - start}});
-    }
-    return runs;
 }
 
 std::vector<Word> Transcription::recognize(std::span<const std::int16_t> audio16k, speech::SpeechDecoder &decoder,

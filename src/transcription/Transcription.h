@@ -9,6 +9,8 @@
 #include "platform/speech/Punctuation.h"
 #include "platform/speech/SpeechDecoder.h"
 #include "platform/speech/SpeechModels.h"
+#include "platform/speech/TextRecognizer.h"
+#include "platform/speech/WordAligner.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -36,28 +38,38 @@ struct TimedRun {
     std::optional<Range> range;
 };
 
-// What a session needs besides the contract's arguments: how it is stopped, how it sleeps and
-// where the models are.
+// What a session needs besides the contract's arguments: how it is stopped, how it sleeps, where
+// the models are and how its engines are opened (empty openers: the installed engines).
 struct SessionControl {
     std::stop_token stop;
     Sleeper &sleeper;
-    std::filesystem::path modelRoot = speech::kSystemModelRoot;
+    std::filesystem::path modelRoot = speech::kSystemModelRoot;    // the aligner's and the portion decoder's
+    std::filesystem::path whisperRoot = speech::kWhisperModelRoot; // the streaming recogniser's
     speech::DecoderSettings decoder = {};
-    // Opens the decoder over a model folder (nullptr when it cannot); empty: the installed
-    // engine with `decoder`.
     std::function<std::unique_ptr<speech::SpeechDecoder>(const std::filesystem::path &)> openDecoder = {};
+    std::function<speech::OpenedRecognizer(const std::filesystem::path &)> openRecognizer = {};
+    std::function<std::unique_ptr<speech::WordAligner>(const std::filesystem::path &)> openAligner = {};
 
     std::unique_ptr<speech::SpeechDecoder> decoderFor(const std::filesystem::path &modelFolder) const
     {
         return openDecoder ? openDecoder(modelFolder) : speech::openDecoder(modelFolder, decoder);
+    }
+    speech::OpenedRecognizer recognizerFor(const std::filesystem::path &modelFolder) const
+    {
+        return openRecognizer ? openRecognizer(modelFolder) : speech::openWhisper(modelFolder);
+    }
+    std::unique_ptr<speech::WordAligner> alignerFor(const std::filesystem::path &modelFolder) const
+    {
+        return openAligner ? openAligner(modelFolder) : speech::openAligner(modelFolder);
     }
 };
 
 struct Transcription {
     Transcription() = delete;
 
-    // The streaming session: one-second blocks into one decoder, an utterance ended at each
-    // pause; words keep the disc frames of their own audio, also after a jump.
+    // The streaming session: one-second blocks gathered into utterances ended at pauses, each
+    // recognised and then aligned for its words' frames; words keep the disc frames of their own
+    // audio, also after a jump.
     static void runAnalyzer(std::shared_ptr<const CacheReader> audio, std::int64_t from, const std::string &locale,
                             bool unlimited, std::function<std::int64_t()> playhead, StatusReport onStatus,
                             WordsReport onWords, const SessionControl &control);
@@ -83,15 +95,13 @@ struct Transcription {
     static std::vector<Word> recognize(std::span<const std::int16_t> audio16k, speech::SpeechDecoder &decoder,
                                        std::int64_t base, speech::Punctuator &punctuator, const std::stop_token &stop,
                                        std::int64_t quietAfter = 0);
-
-    // The words of one utterance as runs on its own timeline (seconds from its first sample).
-    static std::vector<TimedRun> runsOf(const std::vector<speech::DecodedWord> &decoded);
 };
 
 // The status texts.
 inline constexpr const char *kNotAvailableText = "Sentence display is not available for this language on this Mac.";
 inline constexpr const char *kCouldNotStartText = "Sentence display could not start.";
-// The streaming session's decoder gave up while running.
-inline constexpr const char *kDecoderStoppedText = "Sentence display stopped: The speech decoder failed.";
+// Followed by the engine's own words: the recogniser could not be opened, or failed while running.
+inline constexpr const char *kCouldNotStartPrefix = "Sentence display could not start: ";
+inline constexpr const char *kStoppedPrefix = "Sentence display stopped: ";
 
 } // namespace harkwell

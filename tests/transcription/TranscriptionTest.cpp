@@ -1,10 +1,12 @@
 #include "transcription/Transcription.h"
+#include "transcription/Utterances.h"
 
 #include "FakeCache.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -179,55 +181,230 @@ struct RefusingDecoder final : speech::SpeechDecoder {
     std::vector<speech::DecodedWord> endUtterance() override { return {}; }
 };
 
-// A session whose decoder cannot open, or gives up while running, tells the listener why the
-// sentences do not come (a failed portion of the portion session is only skipped, by design).
-TEST(SessionFailures, AreShownAsStatusTexts)
-{
-    // A model folder as the sessions look for it; the decoders are the test's.
-    const std::filesystem::path modelRoot = test::tempHome() / "models";
-    std::filesystem::create_directories(modelRoot / "en-us" / "en-us");
-    for (const auto &file : {modelRoot / "en-us" / "en-us" / "mdef", modelRoot / "en-us" / "cmudict-en-us.dict",
-                             modelRoot / "en-us" / "en-us.lm.bin"})
-        std::ofstream(file) << "model\n";
+// Writes the same text for every utterance, or fails with an engine's words.
+struct ScriptedRecognizer final : speech::TextRecognizer {
+    speech::HeardText heard;
+    std::string error;
+    std::vector<std::size_t> *lengths = nullptr; // of the utterances it was given, kept by the test
+    speech::Recognition recognize(std::span<const std::int16_t> audio) override
+    {
+        if (lengths != nullptr)
+            lengths->push_back(audio.size());
+        if (!error.empty())
+            return {std::nullopt, error};
+        return {heard, {}};
+    }
+};
 
-    // Two seconds of faint noise, then three of a loud tone the pause finder takes for speech.
-    test::FakeCache cache(6 * 44'100);
+// Knows every word but those listed, and places the words it is asked for one after another,
+// `spacing` samples apart; or places nothing.
+struct ScriptedAligner final : speech::WordAligner {
+    std::vector<std::string> unknown;
+    std::int64_t spacing = 1'600;
+    bool places = true;
+    std::vector<std::vector<std::string>> *asked = nullptr; // the words it was asked for, kept by the test
+    bool knows(std::string_view word) const override { return std::ranges::find(unknown, word) == unknown.end(); }
+    std::optional<std::vector<speech::SampleRange>> align(std::span<const std::int16_t>,
+                                                          const std::vector<std::string> &words) override
+    {
+        if (asked != nullptr)
+            asked->push_back(words);
+        if (!places)
+            return std::nullopt;
+        std::vector<speech::SampleRange> ranges;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            ranges.push_back(
+                {static_cast<std::int64_t>(i + 1) * spacing, static_cast<std::int64_t>(i + 1) * spacing + spacing / 2});
+        return ranges;
+    }
+};
+
+// Model folders as the sessions look for them; the engines are the test's.
+struct ModelFolders {
+    std::filesystem::path sphinx = test::tempHome() / "models";
+    std::filesystem::path whisper = test::tempHome() / "weights";
+    ModelFolders()
+    {
+        std::filesystem::create_directories(sphinx / "en-us" / "en-us");
+        std::filesystem::create_directories(whisper / "whisper-tiny.en");
+        for (const auto &file :
+             {sphinx / "en-us" / "en-us" / "mdef", sphinx / "en-us" / "cmudict-en-us.dict",
+              sphinx / "en-us" / "en-us.lm.bin", whisper / "whisper-tiny.en" / "model.bin",
+              whisper / "whisper-tiny.en" / "config.json", whisper / "whisper-tiny.en" / "vocabulary.txt"})
+            std::ofstream(file) << "model\n";
+    }
+};
+
+// Two seconds of faint noise, then three of a loud tone the pause finder takes for speech, then
+// quiet again.
+std::shared_ptr<const test::FakeCache> toneBetweenQuiet()
+{
+    test::FakeCache cache(7 * 44'100);
     for (std::int64_t f = 0; f < cache.totalFrames(); ++f) {
         const bool loud = f >= 2 * 44'100 && f < 5 * 44'100;
         const auto level = static_cast<std::int16_t>(loud ? 8'000 * std::sin(f * 0.05) : (f % 7) - 3);
         cache.setFrame(f, level, level);
     }
     cache.fillAll();
-    const auto audio = std::make_shared<const test::FakeCache>(cache);
+    return std::make_shared<const test::FakeCache>(cache);
+}
 
+struct Heard {
+    std::vector<std::optional<std::string>> statuses;
+    std::vector<Word> words;
+    int wordReports = 0;
+};
+
+Heard runSession(decltype(&Transcription::runAnalyzer) run, const SessionControl &control,
+                 const std::shared_ptr<const test::FakeCache> &audio, std::int64_t from = 0)
+{
+    Heard heard;
+    run(
+        audio, from, "en_US", true, [] { return std::int64_t{0}; },
+        [&](std::optional<std::string> status) { heard.statuses.push_back(std::move(status)); },
+        [&](std::vector<Word> words) {
+            ++heard.wordReports;
+            heard.words.insert(heard.words.end(), words.begin(), words.end());
+        },
+        control);
+    return heard;
+}
+
+// A session whose engines cannot open, or give up while running, tells the listener why the
+// sentences do not come (a failed portion of the portion session is only skipped, by design).
+TEST(SessionFailures, AreShownAsStatusTexts)
+{
+    const ModelFolders models;
+    const auto audio = toneBetweenQuiet();
     using Run = decltype(&Transcription::runAnalyzer);
-    using Opener = std::function<std::unique_ptr<speech::SpeechDecoder>(const std::filesystem::path &)>;
-    const Opener none = [](const std::filesystem::path &) { return nullptr; };
-    const Opener refusing = [](const std::filesystem::path &) { return std::make_unique<RefusingDecoder>(); };
     const struct {
         const char *name;
         Run run;
-        Opener open;
+        std::function<void(SessionControl &)> engines;
         std::vector<std::optional<std::string>> statuses;
     } cases[] = {
-        {"streaming, no decoder", &Transcription::runAnalyzer, none, {kCouldNotStartText}},
-        {"portions, no decoder", &Transcription::runRecognizer, none, {kNotAvailableText}},
-        {"streaming, decoder gives up", &Transcription::runAnalyzer, refusing, {std::nullopt, kDecoderStoppedText}},
-        {"portions, decoder gives up", &Transcription::runRecognizer, refusing, {std::nullopt}},
+        {"streaming, no aligner",
+         &Transcription::runAnalyzer,
+         [](SessionControl &c) { c.openAligner = [](const std::filesystem::path &) { return nullptr; }; },
+         {kCouldNotStartText}},
+        {"streaming, damaged weights",
+         &Transcription::runAnalyzer,
+         [](SessionControl &c) {
+             c.openAligner = [](const std::filesystem::path &) { return std::make_unique<ScriptedAligner>(); };
+             c.openRecognizer = [](const std::filesystem::path &) {
+                 return speech::OpenedRecognizer{nullptr, "bad weights"};
+             };
+         },
+         {std::string(kCouldNotStartPrefix) + "bad weights"}},
+        {"streaming, the engine fails while running",
+         &Transcription::runAnalyzer,
+         [](SessionControl &c) {
+             c.openAligner = [](const std::filesystem::path &) { return std::make_unique<ScriptedAligner>(); };
+             c.openRecognizer = [](const std::filesystem::path &) {
+                 auto recognizer = std::make_unique<ScriptedRecognizer>();
+                 recognizer->error = "out of memory";
+                 return speech::OpenedRecognizer{std::move(recognizer), {}};
+             };
+         },
+         {std::nullopt, std::string(kStoppedPrefix) + "out of memory"}},
+        {"portions, no decoder",
+         &Transcription::runRecognizer,
+         [](SessionControl &c) { c.openDecoder = [](const std::filesystem::path &) { return nullptr; }; },
+         {kNotAvailableText}},
+        {"portions, decoder gives up",
+         &Transcription::runRecognizer,
+         [](SessionControl &c) {
+             c.openDecoder = [](const std::filesystem::path &) { return std::make_unique<RefusingDecoder>(); };
+         },
+         {std::nullopt}},
     };
     for (const auto &c : cases) {
         std::stop_source stop;
         StopAtFirstSleep sleeper(stop);
-        SessionControl control{stop.get_token(), sleeper, modelRoot};
-        control.openDecoder = c.open;
-        std::vector<std::optional<std::string>> statuses;
-        int wordReports = 0;
-        c.run(
-            audio, 0, "en_US", true, [] { return std::int64_t{0}; },
-            [&](std::optional<std::string> status) { statuses.push_back(std::move(status)); },
-            [&](std::vector<Word>) { ++wordReports; }, control);
-        EXPECT_EQ(statuses, c.statuses) << c.name;
-        EXPECT_EQ(wordReports, 0) << c.name;
+        SessionControl control{stop.get_token(), sleeper, models.sphinx, models.whisper};
+        c.engines(control);
+        const Heard heard = runSession(c.run, control, audio);
+        EXPECT_EQ(heard.statuses, c.statuses) << c.name;
+        EXPECT_EQ(heard.wordReports, 0) << c.name;
+    }
+}
+
+// The streaming session hands the recogniser only the stretch that holds speech, asks the
+// aligner for the words it knows, and places every written word on the disc in order: aligned
+// words at their own frames, the others between them; a result the recogniser holds for no
+// speech, or that the aligner cannot place, gives nothing.
+TEST(StreamingSession, PlacesTheRecognisersWordsWhereTheAlignerFindsThem)
+{
+    const ModelFolders models;
+    const auto audio = toneBetweenQuiet();
+    const std::int64_t from = 44'100 / 2; // the stream's first sample is this frame
+    struct Setup {
+        speech::HeardText heard;
+        bool places = true;
+    };
+    struct Seen {
+        std::vector<std::size_t> lengths;
+        std::vector<std::vector<std::string>> asked;
+    };
+    const auto run = [&](const Setup &setup, Seen &seen) {
+        std::stop_source stop;
+        StopAtFirstSleep sleeper(stop);
+        SessionControl control{stop.get_token(), sleeper, models.sphinx, models.whisper};
+        control.openAligner = [&](const std::filesystem::path &) {
+            auto made = std::make_unique<ScriptedAligner>();
+            made->unknown = {"1984"};
+            made->places = setup.places;
+            made->asked = &seen.asked;
+            return made;
+        };
+        control.openRecognizer = [&](const std::filesystem::path &) {
+            auto made = std::make_unique<ScriptedRecognizer>();
+            made->heard = setup.heard;
+            made->lengths = &seen.lengths;
+            return speech::OpenedRecognizer{std::move(made), {}};
+        };
+        return runSession(&Transcription::runAnalyzer, control, audio, from);
+    };
+
+    Seen seen;
+    const Heard heard = run({{"Well-known in 1984, wasn't it?", 0.01, -0.2}}, seen);
+    // One utterance: the 3 s of tone with a margin, not the quiet around it.
+    ASSERT_EQ(seen.lengths.size(), 1U);
+    EXPECT_NEAR(static_cast<double>(seen.lengths[0]), 3.4 * 16'000, 0.15 * 16'000);
+    ASSERT_EQ(seen.asked.size(), 1U);
+    EXPECT_EQ(seen.asked[0], (std::vector<std::string>{"well", "known", "in", "wasn't", "it"}));
+    ASSERT_EQ(heard.wordReports, 1);
+    ASSERT_EQ(heard.words.size(), 5U);
+    EXPECT_EQ(heard.words[0].text, "Well-known");
+    EXPECT_EQ(heard.words[2].text, "1984,");
+    EXPECT_EQ(heard.words[3].text, "wasn't");
+    EXPECT_EQ(heard.words.back().text, "it?");
+    // The utterance begins 0.2 s before the tone at 2 s; the aligner's samples count from there.
+    const auto frameOf = [&](std::int64_t sample) {
+        const std::int64_t utteranceStart = (2 * 44'100 - from) * 16'000 / 44'100 - kUtteranceMargin;
+        return from + static_cast<std::int64_t>(static_cast<double>(utteranceStart + sample) * 44'100.0 / 16'000);
+    };
+    // Within one 10 ms step of the pause finder.
+    EXPECT_NEAR(heard.words[0].start, frameOf(1'600), 450); // "well"
+    EXPECT_NEAR(heard.words[0].end, frameOf(4'000), 450);   // "known" ends
+    EXPECT_NEAR(heard.words[2].start, frameOf(5'600), 450); // after "in"
+    EXPECT_NEAR(heard.words[2].end, frameOf(6'400), 450);   // before "wasn't"
+    for (std::size_t i = 1; i < heard.words.size(); ++i)
+        EXPECT_GE(heard.words[i].start, heard.words[i - 1].end) << i;
+
+    const struct {
+        const char *name;
+        Setup setup;
+    } nothing[] = {
+        {"no speech", {{"Thank you.", 0.9, -0.3}}},
+        {"unsure with some doubt", {{"I'll see you soon.", 0.4, -1.4}}},
+        {"not placed", {{"He was not an old man.", 0.01, -0.1}, false}},
+        {"nothing the aligner knows", {{"1984", 0.01, -0.1}}},
+    };
+    for (const auto &c : nothing) {
+        Seen ignored;
+        const Heard none = run(c.setup, ignored);
+        EXPECT_EQ(none.wordReports, 0) << c.name;
     }
 }
 

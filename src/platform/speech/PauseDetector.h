@@ -18,6 +18,8 @@ public:
     // Speech was heard since the last reset and the quiet after it is at least the pause.
     bool atPause() const { return heardSpeech_ && quietSamples_ >= pause_; }
     bool heardSpeech() const { return heardSpeech_; }
+    // Quiet samples since the last speech (or since the last reset).
+    std::int64_t quietSamples() const { return quietSamples_; }
     // A new utterance begins: forgets the speech heard, keeps the learnt noise floor.
     void reset();
 

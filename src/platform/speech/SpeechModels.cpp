@@ -23,9 +23,8 @@ std::string lowered(std::string text)
     return text;
 }
 
-} // namespace
-
-std::optional<std::filesystem::path> modelFolder(const std::string &locale, const std::filesystem::path &root)
+// "en_US.UTF-8" → "en-us"; nothing for an identifier that could name a path.
+std::optional<std::string> localeId(const std::string &locale)
 {
     std::string id = lowered(locale);
     std::ranges::replace(id, '_', '-');
@@ -34,12 +33,36 @@ std::optional<std::filesystem::path> modelFolder(const std::string &locale, cons
         id.resize(cut);
     if (id.empty() || id.find('/') != std::string::npos || id.find("..") != std::string::npos)
         return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> modelFolder(const std::string &locale, const std::filesystem::path &root)
+{
+    auto found = localeId(locale);
+    if (!found)
+        return std::nullopt;
+    std::string id = *found;
     // The installed English model is US English; a bare language asks for that same model.
     if (id == "en")
         id = "en-us";
     if (holdsModel(root / id, id))
         return root / id;
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> whisperFolder(const std::string &locale, const std::filesystem::path &root)
+{
+    const auto id = localeId(locale);
+    if (!id || (*id != "en" && !id->starts_with("en-")))
+        return std::nullopt;
+    const std::filesystem::path folder = root / "whisper-tiny.en";
+    std::error_code error;
+    for (const char *file : {"model.bin", "config.json", "vocabulary.txt"})
+        if (!std::filesystem::is_regular_file(folder / file, error))
+            return std::nullopt;
+    return folder;
 }
 
 } // namespace harkwell::speech

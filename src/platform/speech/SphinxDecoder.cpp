@@ -1,14 +1,12 @@
 // The recogniser on PocketSphinx, with the installed model folder.
 
 #include "platform/speech/SpeechDecoder.h"
+#include "platform/speech/SphinxModel.h"
 
 #include "common/Trace.h"
 
-#include <pocketsphinx.h>
-
 #include <cstdio>
 #include <string>
-#include <system_error>
 
 namespace harkwell::speech {
 namespace {
@@ -16,16 +14,9 @@ namespace {
 // PocketSphinx computes one feature frame per 10 ms.
 constexpr std::int64_t kSamplesPerFeatureFrame = 160;
 
-struct ConfigRelease {
-    void operator()(cmd_ln_t *config) const { cmd_ln_free_r(config); }
-};
-struct DecoderRelease {
-    void operator()(ps_decoder_t *decoder) const { ps_free(decoder); }
-};
-
 class SphinxDecoder final : public SpeechDecoder {
 public:
-    explicit SphinxDecoder(std::unique_ptr<ps_decoder_t, DecoderRelease> decoder) : decoder_(std::move(decoder)) {}
+    explicit SphinxDecoder(SphinxDecoderHandle decoder) : decoder_(std::move(decoder)) {}
 
     bool startUtterance() override { return ps_start_utt(decoder_.get()) >= 0; }
 
@@ -61,7 +52,7 @@ public:
     }
 
 private:
-    std::unique_ptr<ps_decoder_t, DecoderRelease> decoder_;
+    SphinxDecoderHandle decoder_;
 };
 
 std::string number(double value)
@@ -88,31 +79,21 @@ std::optional<std::string> spokenWord(std::string_view token)
 
 std::unique_ptr<SpeechDecoder> openDecoder(const std::filesystem::path &modelFolder, const DecoderSettings &settings)
 {
-    const std::string name = modelFolder.filename().string();
-    const std::string hmm = (modelFolder / name).string();
-    const std::string lm = (modelFolder / (name + ".lm.bin")).string();
-    const std::string dict = (modelFolder / ("cmudict-" + name + ".dict")).string();
-    std::error_code error;
-    if (!std::filesystem::is_directory(hmm, error) || !std::filesystem::is_regular_file(lm, error) ||
-        !std::filesystem::is_regular_file(dict, error))
+    const SphinxFiles files = SphinxFiles::in(modelFolder);
+    if (!files.present())
         return nullptr;
-
-    const std::string beam = number(settings.beam);
-    const std::string wordBeam = number(settings.wordBeam);
-    const std::string topn = std::to_string(settings.topGaussians);
-    const std::string ds = std::to_string(settings.downsample);
-    // The engine's own silence removal is off: it would drop frames from the timeline and
-    // shift every word after a pause.
-    std::unique_ptr<cmd_ln_t, ConfigRelease> config(
-        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(),
-                    "-remove_silence", "no", "-logfn", "/dev/null", "-beam", beam.c_str(), "-wbeam", wordBeam.c_str(),
-                    "-topn", topn.c_str(), "-ds", ds.c_str(), "-fwdflat", settings.secondPass ? "yes" : "no",
-                    "-bestpath", settings.bestPath ? "yes" : "no", nullptr));
+    const SphinxConfig config = sphinxConfig(files, true,
+                                             {{"-beam", number(settings.beam)},
+                                              {"-wbeam", number(settings.wordBeam)},
+                                              {"-topn", std::to_string(settings.topGaussians)},
+                                              {"-ds", std::to_string(settings.downsample)},
+                                              {"-fwdflat", settings.secondPass ? "yes" : "no"},
+                                              {"-bestpath", settings.bestPath ? "yes" : "no"}});
     if (!config) {
         trace("speech: decoder settings refused");
         return nullptr;
     }
-    std::unique_ptr<ps_decoder_t, DecoderRelease> decoder(ps_init(config.get()));
+    SphinxDecoderHandle decoder = openSphinx(files, config.get());
     if (!decoder) {
         trace("speech: decoder could not load " + modelFolder.string());
         return nullptr;

@@ -1,5 +1,7 @@
 #include "platform/speech/WhisperVocabulary.h"
 
+#include "platform/speech/SpeechModels.h"
+
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,20 @@ TEST(WhisperVocabulary, DecodesIdsLeavingOutControlTokensAndUnknownIds)
     };
     for (const auto &c : cases)
         EXPECT_EQ(vocabulary().decode(std::span<const std::size_t>(c.ids)), c.text);
+}
+
+// The vocabulary that scripts/setup installs with the recogniser's weights.
+TEST(WhisperVocabulary, ReadsTheInstalledModelsVocabulary)
+{
+    const auto folder = whisperFolder("en_US");
+    ASSERT_TRUE(folder.has_value()) << "scripts/setup installs the weights";
+    const auto installed = WhisperVocabulary::load(*folder / "vocabulary.txt");
+    ASSERT_TRUE(installed.has_value());
+    EXPECT_EQ(installed->size(), 51'864U);
+    EXPECT_EQ(installed->id("<|startoftranscript|>"), 50'257U);
+    EXPECT_EQ(installed->id("<|notimestamps|>"), 50'362U);
+    const std::vector<std::size_t> ids = {50'257, 50'362, 18'435, 11, 995, 13, 50'256};
+    EXPECT_EQ(installed->decode(std::span<const std::size_t>(ids)), " Hello, world.");
 }
 
 } // namespace
