@@ -1,10 +1,12 @@
-// Decoder settings against speed and accuracy: each session over the engine's natural-speech
-// clips laid into a cached disc. Reports the real-time factor (decoding time over the clips'
-// own length; run on one core, e.g. `taskset -c 0`) and the word error rate beside it.
+// PocketSphinx's decoder settings against speed and accuracy: the portion session, which decodes
+// with them, over the engine's natural-speech clips laid into a cached disc (the streaming
+// session's engines are measured in bench/SpeechAccuracy.cpp). Reports the real-time factor (decoding time over the
+// clips' own length; run on one core, e.g. `taskset -c 0`) and the word error rate beside it.
 
 #include "transcription/DiscCacheReader.h"
 #include "transcription/Transcription.h"
 
+#include "transcription/EndAtFirstSleep.h"
 #include "transcription/SpeechClips.h"
 
 #include <benchmark/benchmark.h>
@@ -14,16 +16,6 @@
 
 namespace harkwell {
 namespace {
-
-struct EndSleeper final : Sleeper {
-    std::stop_source &source;
-    explicit EndSleeper(std::stop_source &s) : source(s) {}
-    bool sleep(std::stop_token) override
-    {
-        source.request_stop();
-        return false;
-    }
-};
 
 struct Setting {
     const char *name;
@@ -41,7 +33,6 @@ const Setting kSettings[] = {
 void transcribeClips(benchmark::State &state)
 {
     const Setting &setting = kSettings[state.range(0)];
-    const bool analyzer = state.range(1) == 0;
     static const test::ClipDisc disc = test::layClips(2 * 44'100, 44'100);
     static const auto audio = std::make_shared<const DiscCacheReader>(test::cacheOf(disc.samples));
     std::vector<std::string> reference;
@@ -55,7 +46,7 @@ void transcribeClips(benchmark::State &state)
     for (auto _ : state) {
         std::vector<std::string> heard;
         std::stop_source stop;
-        EndSleeper sleeper(stop);
+        test::EndAtFirstSleep sleeper(stop);
         SessionControl control{stop.get_token(), sleeper};
         control.decoder = setting.decoder;
         const auto onStatus = [](std::optional<std::string>) {};
@@ -65,10 +56,7 @@ void transcribeClips(benchmark::State &state)
         };
         const auto playhead = [] { return std::int64_t{0}; };
         const auto start = std::chrono::steady_clock::now();
-        if (analyzer)
-            Transcription::runAnalyzer(audio, 0, "en_US", true, playhead, onStatus, onWords, control);
-        else
-            Transcription::runRecognizer(audio, 0, "en_US", true, playhead, onStatus, onWords, control);
+        Transcription::runRecognizer(audio, 0, "en_US", true, playhead, onStatus, onWords, control);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         wer = test::wordErrorRate(reference, heard);
     }
@@ -77,10 +65,10 @@ void transcribeClips(benchmark::State &state)
     state.counters["rtf"] = seconds / static_cast<double>(state.iterations()) / speechSeconds;
     state.counters["wer"] = wer;
     state.counters["maxRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.SetLabel(std::string(setting.name) + (analyzer ? " analyzer" : " recognizer"));
+    state.SetLabel(setting.name);
 }
 
-BENCHMARK(transcribeClips)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(transcribeClips)->DenseRange(0, 4)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 } // namespace harkwell

@@ -79,6 +79,53 @@ void followAtPlaySpeed(benchmark::State &state)
 
 BENCHMARK(followAtPlaySpeed)->Unit(benchmark::kSecond)->Iterations(1);
 
+// A seek into cached audio restarts the follower 25 s before the new playhead, as the model does.
+// Reports how long the first sentence takes to come, and how long until the sentence under the
+// playhead is there, over seeks to five places of the disc.
+void sentenceAfterSeek(benchmark::State &state)
+{
+    std::int64_t speechEnd = 0;
+    const auto cache = tenMinutes(speechEnd);
+    for (auto _ : state) {
+        double firstWorst = 0;
+        double firstSum = 0;
+        double underWorst = 0;
+        double underSum = 0;
+        const std::int64_t targets[] = {95, 210, 333, 421, 505};
+        for (const std::int64_t seconds : targets) {
+            const std::int64_t head = seconds * kSecond;
+            SentenceFollower follower;
+            const auto start = std::chrono::steady_clock::now();
+            follower.follow(cache, head - 25 * kSecond, [head] { return head; });
+            double first = -1;
+            double under = -1;
+            while (under < 0) {
+                QCoreApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const auto &words = follower.words();
+                if (first < 0 && !words.empty())
+                    first = elapsed;
+                if (std::ranges::any_of(words, [head](const Word &word) { return word.end >= head; }))
+                    under = elapsed;
+                if (elapsed > 60)
+                    break;
+            }
+            follower.stop();
+            firstWorst = std::max(firstWorst, first);
+            firstSum += first;
+            underWorst = std::max(underWorst, under);
+            underSum += under;
+        }
+        state.counters["firstSentenceMeanSeconds"] = firstSum / std::size(targets);
+        state.counters["firstSentenceWorstSeconds"] = firstWorst;
+        state.counters["sentenceAtPlayheadMeanSeconds"] = underSum / std::size(targets);
+        state.counters["sentenceAtPlayheadWorstSeconds"] = underWorst;
+    }
+}
+
+BENCHMARK(sentenceAfterSeek)->Unit(benchmark::kSecond)->Iterations(1);
+
 } // namespace
 } // namespace harkwell
 

@@ -1,6 +1,7 @@
 #include "transcription/DiscCacheReader.h"
 #include "transcription/Transcription.h"
 
+#include "EndAtFirstSleep.h"
 #include "SpeechClips.h"
 
 #include <gtest/gtest.h>
@@ -152,15 +153,7 @@ TEST_P(NothingSaid, GivesNoWords)
     }
     const auto audio = std::make_shared<const DiscCacheReader>(test::cacheOf(samples));
     std::stop_source stop;
-    struct EndAtSleep final : Sleeper {
-        std::stop_source &source;
-        explicit EndAtSleep(std::stop_source &s) : source(s) {}
-        bool sleep(std::stop_token) override
-        {
-            source.request_stop();
-            return false;
-        }
-    } sleeper(stop);
+    test::EndAtFirstSleep sleeper(stop);
     const SessionControl control{stop.get_token(), sleeper};
     std::mutex lock;
     std::vector<Word> words;

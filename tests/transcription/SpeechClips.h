@@ -99,6 +99,24 @@ inline std::string bare(const std::string &word)
     return out;
 }
 
+// Text as the word error rate counts it: lower case, hyphens and dashes between words, other
+// punctuation dropped.
+inline std::vector<std::string> normalisedWords(const std::string &text)
+{
+    std::string spaced;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = text[i] == '-' || text.compare(i, 3, "\u2014") == 0 || text.compare(i, 3, "\u2013") == 0;
+        spaced += dash ? ' ' : text[i];
+    }
+    std::vector<std::string> out;
+    std::istringstream pieces(spaced);
+    std::string piece;
+    while (pieces >> piece)
+        if (std::string word = bare(piece); !word.empty())
+            out.push_back(std::move(word));
+    return out;
+}
+
 // The clips in their listed order, the first at `lead` frames, each followed by `gap` frames of
 // faint noise.
 inline ClipDisc layClips(std::int64_t lead, std::int64_t gap)

@@ -1,6 +1,7 @@
 #include "transcription/Transcription.h"
 #include "transcription/Utterances.h"
 
+#include "EndAtFirstSleep.h"
 #include "FakeCache.h"
 #include "support/TempHome.h"
 
@@ -162,18 +163,6 @@ TEST(Recognize, LeavesALongPortionSoonAfterAStopAndGivesNothing)
     EXPECT_EQ(decoder.fed, 2);
 }
 
-// Ends the session at its first sleep: with the whole disc cached and no lead limit, that is at
-// the end of the disc.
-struct StopAtFirstSleep final : Sleeper {
-    std::stop_source &source;
-    explicit StopAtFirstSleep(std::stop_source &s) : source(s) {}
-    bool sleep(std::stop_token) override
-    {
-        source.request_stop();
-        return false;
-    }
-};
-
 // Starts utterances but refuses every block of audio.
 struct RefusingDecoder final : speech::SpeechDecoder {
     bool startUtterance() override { return true; }
@@ -320,7 +309,7 @@ TEST(SessionFailures, AreShownAsStatusTexts)
     };
     for (const auto &c : cases) {
         std::stop_source stop;
-        StopAtFirstSleep sleeper(stop);
+        test::EndAtFirstSleep sleeper(stop);
         SessionControl control{stop.get_token(), sleeper, models.sphinx, models.whisper};
         c.engines(control);
         const Heard heard = runSession(c.run, control, audio);
@@ -348,7 +337,7 @@ TEST(StreamingSession, PlacesTheRecognisersWordsWhereTheAlignerFindsThem)
     };
     const auto run = [&](const Setup &setup, Seen &seen) {
         std::stop_source stop;
-        StopAtFirstSleep sleeper(stop);
+        test::EndAtFirstSleep sleeper(stop);
         SessionControl control{stop.get_token(), sleeper, models.sphinx, models.whisper};
         control.openAligner = [&](const std::filesystem::path &) {
             auto made = std::make_unique<ScriptedAligner>();

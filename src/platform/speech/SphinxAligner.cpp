@@ -1,6 +1,7 @@
 // Alignment on PocketSphinx: a grammar that allows exactly the given words in their order, with
 // the engine's own silences and noises between them, searched over the audio.
 
+#include "platform/speech/Onsets.h"
 #include "platform/speech/SpeechDecoder.h"
 #include "platform/speech/SphinxModel.h"
 #include "platform/speech/WordAligner.h"
@@ -21,15 +22,7 @@ class SphinxAligner final : public WordAligner {
 public:
     explicit SphinxAligner(SphinxDecoderHandle decoder) : decoder_(std::move(decoder)) {}
 
-    bool knows(std::string_view word) const override
-    {
-        if (word.empty())
-            return false;
-        const std::string text(word);
-        char *phones = ps_lookup_word(decoder_.get(), text.c_str());
-        std::free(phones);
-        return phones != nullptr;
-    }
+    bool knows(std::string_view word) const override { return !pronunciation(word).empty(); }
 
     std::optional<std::vector<SampleRange>> align(std::span<const std::int16_t> audio,
                                                   const std::vector<std::string> &words) override
@@ -59,10 +52,34 @@ public:
         }
         if (ranges.size() != words.size())
             return std::nullopt;
+        std::vector<bool> stops;
+        for (const std::string &word : words)
+            stops.push_back(beginsWithStop(word));
+        startAtOnsets(audio, ranges, stops);
         return ranges;
     }
 
 private:
+    // The word's phones as the dictionary writes them ("K AE T"), or nothing.
+    std::string pronunciation(std::string_view word) const
+    {
+        if (word.empty())
+            return {};
+        const std::string text(word);
+        char *phones = ps_lookup_word(decoder_.get(), text.c_str());
+        std::string out = phones != nullptr ? phones : "";
+        std::free(phones);
+        return out;
+    }
+
+    bool beginsWithStop(std::string_view word) const
+    {
+        const std::string phones = pronunciation(word);
+        const std::string first = phones.substr(0, phones.find(' '));
+        return first == "P" || first == "T" || first == "K" || first == "B" || first == "D" || first == "G" ||
+               first == "CH" || first == "JH";
+    }
+
     // A chain of states, one word from each to the next; the engine adds its optional silence
     // and noise loops at every state.
     bool useGrammarOf(const std::vector<std::string> &words)
@@ -91,8 +108,10 @@ private:
 std::unique_ptr<WordAligner> openAligner(const std::filesystem::path &modelFolder)
 {
     const SphinxFiles files = SphinxFiles::in(modelFolder);
-    // The grammar replaces the language model, which is never loaded.
-    const SphinxConfig config = sphinxConfig(files, false);
+    // The grammar replaces the language model, which is never loaded. Silence between words is
+    // made more likely than in free recognition, so that a pause goes to a silence rather than
+    // to the word after it.
+    const SphinxConfig config = sphinxConfig(files, false, {{"-silprob", "0.3"}});
     SphinxDecoderHandle decoder = openSphinx(files, config.get());
     if (!decoder) {
         trace("speech: aligner could not load " + modelFolder.string());

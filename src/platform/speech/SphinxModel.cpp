@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,10 @@ bool opensInChild(const SphinxFiles &files)
     if (child < 0)
         return false;
     if (child == 0) {
+        // What the engine prints about the files it refuses is for nobody.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, STDERR_FILENO);
         err_set_callback(endChildOnFatal, nullptr);
         ps_decoder_t *decoder = ps_init(config.get());
         _exit(decoder != nullptr ? 0 : 1);
