@@ -30,13 +30,25 @@ bool extendsCharacter(UChar32 c)
 bool isFinalMark(UChar32 c) { return c == '.' || c == '?' || c == '!' || c == 0x2026; }
 bool isClosing(UChar32 c) { return c == '"' || c == 0x201D || c == 0x2019 || c == ')'; }
 
+// Titles and Latin abbreviations that the recogniser writes with a full stop in the middle of a
+// sentence ("And Mr. Dashwood had ...").
+bool isAbbreviation(std::string_view text)
+{
+    static constexpr std::string_view kAbbreviations[] = {"Mr.", "Mrs.", "Ms.", "Dr.",  "Prof.", "St.", "Mt.",
+                                                          "Jr.", "Sr.",  "vs.", "e.g.", "i.e.",  "cf."};
+    for (std::string_view abbreviation : kAbbreviations)
+        if (text == abbreviation)
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool endsSentence(std::string_view text)
 {
     std::size_t before = 0;
     const UChar32 last = lastCodePoint(text, before);
-    if (last == U_SENTINEL || extendsCharacter(last))
+    if (last == U_SENTINEL || extendsCharacter(last) || isAbbreviation(text))
         return false;
     if (isFinalMark(last))
         return true;

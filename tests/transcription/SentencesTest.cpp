@@ -48,10 +48,30 @@ TEST(EndsSentence, ReadsTheLastCharacter)
         const char *text;
         bool ends;
     } cases[] = {
-        {"end.", true},     {"why?", true},       {"now!", true},   {"so\u2026", true},   {"so\u2026\u201D", false},
-        {"end.)", true},    {"end.\u2019", true}, {"end?\"", true}, {"end!\u201D", true}, {"\u201D", false},
-        {"\"", false},      {"", false},          {"word", false},  {"end,", false},      {"end.\u0301", false},
-        {"(aside)", false}, {"caf\u00e9.", true}, {"\u2026", true},
+        {"end.", true},
+        {"why?", true},
+        {"now!", true},
+        {"so\u2026", true},
+        {"so\u2026\u201D", false},
+        {"end.)", true},
+        {"end.\u2019", true},
+        {"end?\"", true},
+        {"end!\u201D", true},
+        {"\u201D", false},
+        {"\"", false},
+        {"", false},
+        {"word", false},
+        {"end,", false},
+        {"end.\u0301", false},
+        {"(aside)", false},
+        {"caf\u00e9.", true},
+        {"\u2026", true},
+        // A title's full stop ends no sentence; a sentence may still end in another abbreviation.
+        {"Mr.", false},
+        {"Dr.", false},
+        {"e.g.", false},
+        {"etc.", true},
+        {"MR.", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(endsSentence(c.text), c.ends) << c.text;

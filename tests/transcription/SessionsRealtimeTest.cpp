@@ -91,7 +91,8 @@ std::vector<std::string> heard(const std::vector<Word> &words)
 {
     std::vector<std::string> out;
     for (const Word &word : words)
-        out.push_back(test::bare(word.text));
+        for (auto &token : test::normalisedWords(word.text))
+            out.push_back(std::move(token));
     return out;
 }
 
@@ -110,7 +111,9 @@ TEST_P(Sessions, TranscribeTheClipsWhereTheyLie)
     const double wer = test::wordErrorRate(reference(disc), heard(outcome.words));
     RecordProperty("wer", std::to_string(wer));
     std::cout << "word error rate " << wer << "\n";
-    EXPECT_LT(wer, 0.40);
+    // The streaming recogniser hears these clips almost word for word; PocketSphinx alone gets
+    // about a third wrong.
+    EXPECT_LT(wer, GetParam() == Engine::analyzer ? 0.08 : 0.40);
     // The layer's punctuation cuts the text into sentences with capitals.
     EXPECT_NE(outcome.words.back().text.back(), ' ');
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(outcome.words.front().text.front())));
