@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <fcntl.h>
 #include <pthread.h>
 
@@ -72,17 +73,23 @@ void PhoneServer::Core::accept()
             return;
         }
         closeOnExec(socket.native_handle());
-        if (connections.size() >= options.maxConnections) {
-            asio::error_code ignored;
-            socket.close(ignored); // too many at once: this peer sees its connection closed
+        const std::uint64_t id = nextId++;
+        auto connection = std::make_shared<PhoneConnection>(*this, id, std::move(socket));
+        if (connections.size() >= options.maxConnections ||
+            openFrom(connection->peer()) >= options.maxConnectionsPerPeer) {
+            connection->close(); // too many at once: this peer sees its connection closed
         } else {
-            const std::uint64_t id = nextId++;
-            auto connection = std::make_shared<PhoneConnection>(*this, id, std::move(socket));
             connections.emplace(id, connection);
             connection->start();
         }
         accept();
     });
+}
+
+std::size_t PhoneServer::Core::openFrom(const std::string &peer) const
+{
+    return static_cast<std::size_t>(std::count_if(connections.begin(), connections.end(),
+                                                  [&](const auto &open) { return open.second->peer() == peer; }));
 }
 
 void PhoneServer::Core::acceptFailed(const asio::error_code &error)

@@ -32,6 +32,8 @@ struct PhoneServer::Core {
     // Sends a reply on the connection, if it is still open; from any thread.
     void post(std::uint64_t id, Reply reply);
     void forget(std::uint64_t id);
+    // How many connections from this address are open.
+    std::size_t openFrom(const std::string &peer) const;
     // Closes the listener and every connection and ends the I/O thread's loop.
     void shutDown();
 
