@@ -178,13 +178,27 @@ void PhoneServer::Core::askForPiece(std::uint64_t id, Query query)
         }
         // The pool is joined before the core goes, so the job may hold it plainly.
         const bool queued = core->pieces.submit([core = core.get(), id, source = std::move(*source)] {
-            std::optional<std::string> bytes = Lossless::piece(source.n, *source.audio);
+            std::optional<std::string> bytes = core->encodedPiece(source);
             core->post(id, bytes ? Reply{200, std::move(*bytes), std::string(phone::kAudio)}
                                  : jsonReply(503, std::string(phone::kNoData)));
         });
         if (!queued)
             core->post(id, jsonReply(503, std::string(phone::kNoData)));
     });
+}
+
+std::optional<std::string> PhoneServer::Core::encodedPiece(const PieceSource &source) const
+{
+    // A pool thread has no one above it to catch what the encoder throws (memory running out,
+    // say): the piece fails like any other, and the phone asks again later.
+    try {
+        return options.encodePiece(source.n, *source.audio);
+    } catch (const std::exception &e) {
+        trace("lossless: piece " + std::to_string(source.n) + " failed: " + e.what());
+    } catch (...) {
+        trace("lossless: piece " + std::to_string(source.n) + " failed: unknown exception");
+    }
+    return std::nullopt;
 }
 
 void PhoneServer::Core::post(std::uint64_t id, Reply reply)
@@ -216,6 +230,8 @@ PhoneServer::PhoneServer(PhoneServerOptions options)
 {
     if (!options.toMain)
         options.toMain = &queuedOnApplication;
+    if (!options.encodePiece)
+        options.encodePiece = &Lossless::piece;
     core_ = std::make_shared<Core>(std::move(options));
     core_->self = core_;
 }

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace harkwell {
 
@@ -35,6 +37,8 @@ struct PhoneServerOptions {
     // Runs a call on the main thread in a later turn of its event loop. Empty: a queued call on
     // the application object.
     std::function<void(std::function<void()>)> toMain;
+    // Encodes piece n of a cache, on the piece pool. Empty: Lossless::piece.
+    std::function<std::optional<std::string>(std::int64_t n, const DiscAudio &audio)> encodePiece;
 };
 
 class PhoneServer final : public PhoneLink {

@@ -308,6 +308,27 @@ TEST_F(Server, APeerThatHangsUpMidReplyHarmsNothing)
     EXPECT_EQ(test::statusLine(get("/echo?token=024680")), "HTTP/1.1 200 OK");
 }
 
+TEST_F(Server, AnEncoderThatThrowsFailsOnlyItsPiece)
+{
+    requests.audio = test::cachedDisc(Lossless::kPieceFrames, &test::rampSample);
+    PhoneServerOptions options;
+    options.encodePiece = [](std::int64_t n, const DiscAudio &) -> std::optional<std::string> {
+        if (n == 0)
+            throw std::bad_alloc();
+        throw 7;
+    };
+    serve(options);
+    const std::string failed = "lossless: piece 0 failed: std::bad_alloc";
+    const int loggedBefore = occurrences(logText(), failed);
+    for (const char *n : {"0", "1"}) {
+        const std::string reply = get(std::string("/piece?token=024680&disc=d&n=") + n);
+        EXPECT_EQ(test::statusLine(reply), "HTTP/1.1 503 No") << n;
+        EXPECT_EQ(test::bodyOf(reply), "{}") << n;
+    }
+    EXPECT_EQ(occurrences(logText(), failed), loggedBefore + 1);
+    EXPECT_EQ(test::statusLine(get("/echo?token=024680")), "HTTP/1.1 200 OK");
+}
+
 TEST_F(Server, AcceptingGoesOnAfterDescriptorsRunShort)
 {
 #ifdef __SANITIZE_ADDRESS__
