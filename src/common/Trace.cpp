@@ -1,6 +1,7 @@
 #include "common/Trace.h"
 
 #include "common/Paths.h"
+#include "common/Utf8.h"
 
 #include <cstdio>
 #include <ctime>
@@ -8,6 +9,12 @@
 #include <unistd.h>
 
 namespace harkwell {
+
+std::string cutForLog(std::string_view text, std::size_t bytes)
+{
+    const std::string_view kept = cutUtf8(text, bytes);
+    return std::string(kept) + (kept.size() < text.size() ? "…" : "");
+}
 
 std::string escapeForLog(std::string_view message)
 {

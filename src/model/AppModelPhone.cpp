@@ -113,7 +113,9 @@ std::optional<PieceSource> AppModel::pieceSource(const Query &query)
 WireState AppModel::wireState() const
 {
     WireState state;
-    const std::int64_t live = liveFrame();
+    // A playing phone's live frame runs on past its last report, which may have been the end.
+    const std::int64_t live =
+        disc_.volume ? std::clamp<std::int64_t>(liveFrame(), 0, disc_.volume->totalFrames()) : liveFrame();
     state.frame = live;
     state.levelsFrom = live;
     state.listener = link_.remote ? link_.remote->id : "mac";

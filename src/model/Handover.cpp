@@ -1,6 +1,7 @@
 #include "model/Handover.h"
 
 #include "common/Overloaded.h"
+#include "common/Trace.h"
 
 namespace harkwell {
 
@@ -116,7 +117,8 @@ H::Effects fromDevice(H::State &state, const H::Device &device, const H::Event &
                       event);
 }
 
-std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+// A phone's id and name come from the phone: the log carries only their start.
+std::string quoted(const std::string &text) { return "\"" + cutForLog(text, 60) + "\""; }
 std::string flag(bool value) { return value ? "true" : "false"; }
 
 } // namespace

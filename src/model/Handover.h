@@ -95,7 +95,8 @@ public:
 
 // Text forms as the log shows them: mac(playing: true), device(id: "p", name: "iPhone",
 // playing: false), noDisc; take(id: "p", name: "iPhone"), macPlay; keepAwake(false), startMac;
-// a list of effects as [cutStreams, keepAwake(false)].
+// a list of effects as [cutStreams, keepAwake(false)]. An id or name longer than 60 bytes is
+// cut, ending in "…".
 std::string toString(const Handover::State &state);
 std::string toString(const Handover::Event &event);
 std::string toString(const Handover::Effect &effect);

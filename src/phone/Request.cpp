@@ -1,6 +1,7 @@
 #include "phone/Request.h"
 
 #include "common/Hex.h"
+#include "common/Trace.h"
 #include "common/Utf8.h"
 
 #include <algorithm>
@@ -222,14 +223,9 @@ std::optional<std::string> requestLogLine(const PhoneRequest &request)
 {
     if (request.path == "/state")
         return std::nullopt;
-    // The log is for people reading it: a phone cannot make a line longer than this.
-    const auto cut = [](std::string_view text, std::size_t bytes) {
-        const std::string_view kept = cutUtf8(text, bytes);
-        return std::string(kept) + (kept.size() < text.size() ? "…" : "");
-    };
     const std::string name = queryValue(request.query, "name", "?");
     const std::string n = queryValue(request.query, "n");
-    return "phone: " + cut(request.path, 100) + " from " + cut(name, 60) + " " + cut(n, 20);
+    return "phone: " + cutForLog(request.path, 100) + " from " + cutForLog(name, 60) + " " + cutForLog(n, 20);
 }
 
 } // namespace harkwell

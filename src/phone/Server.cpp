@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <fcntl.h>
 #include <pthread.h>
 
@@ -72,17 +73,23 @@ void PhoneServer::Core::accept()
             return;
         }
         closeOnExec(socket.native_handle());
-        if (connections.size() >= options.maxConnections) {
-            asio::error_code ignored;
-            socket.close(ignored); // too many at once: this peer sees its connection closed
+        const std::uint64_t id = nextId++;
+        auto connection = std::make_shared<PhoneConnection>(*this, id, std::move(socket));
+        if (connections.size() >= options.maxConnections ||
+            openFrom(connection->peer()) >= options.maxConnectionsPerPeer) {
+            connection->close(); // too many at once: this peer sees its connection closed
         } else {
-            const std::uint64_t id = nextId++;
-            auto connection = std::make_shared<PhoneConnection>(*this, id, std::move(socket));
             connections.emplace(id, connection);
             connection->start();
         }
         accept();
     });
+}
+
+std::size_t PhoneServer::Core::openFrom(const std::string &peer) const
+{
+    return static_cast<std::size_t>(std::count_if(connections.begin(), connections.end(),
+                                                  [&](const auto &open) { return open.second->peer() == peer; }));
 }
 
 void PhoneServer::Core::acceptFailed(const asio::error_code &error)
@@ -171,13 +178,27 @@ void PhoneServer::Core::askForPiece(std::uint64_t id, Query query)
         }
         // The pool is joined before the core goes, so the job may hold it plainly.
         const bool queued = core->pieces.submit([core = core.get(), id, source = std::move(*source)] {
-            std::optional<std::string> bytes = Lossless::piece(source.n, *source.audio);
+            std::optional<std::string> bytes = core->encodedPiece(source);
             core->post(id, bytes ? Reply{200, std::move(*bytes), std::string(phone::kAudio)}
                                  : jsonReply(503, std::string(phone::kNoData)));
         });
         if (!queued)
             core->post(id, jsonReply(503, std::string(phone::kNoData)));
     });
+}
+
+std::optional<std::string> PhoneServer::Core::encodedPiece(const PieceSource &source) const
+{
+    // A pool thread has no one above it to catch what the encoder throws (memory running out,
+    // say): the piece fails like any other, and the phone asks again later.
+    try {
+        return options.encodePiece(source.n, *source.audio);
+    } catch (const std::exception &e) {
+        trace("lossless: piece " + std::to_string(source.n) + " failed: " + e.what());
+    } catch (...) {
+        trace("lossless: piece " + std::to_string(source.n) + " failed: unknown exception");
+    }
+    return std::nullopt;
 }
 
 void PhoneServer::Core::post(std::uint64_t id, Reply reply)
@@ -209,6 +230,8 @@ PhoneServer::PhoneServer(PhoneServerOptions options)
 {
     if (!options.toMain)
         options.toMain = &queuedOnApplication;
+    if (!options.encodePiece)
+        options.encodePiece = &Lossless::piece;
     core_ = std::make_shared<Core>(std::move(options));
     core_->self = core_;
 }

@@ -7,10 +7,11 @@
 // ("phone-pieces"), so neither the main thread nor the I/O thread ever waits on the other's
 // work.
 //
-// Limits: at most 64 connections at once (more are closed at once), a head must arrive within
-// a few seconds, a reply is sent within two minutes, and after the reply the sending side is
-// shut down and what the peer still sends is read for a moment before the close, so that the
-// reply is not lost to a reset. An address that sends ten wrong pairing codes in a row is
+// Limits: at most 64 connections at once and at most 8 of them from one address, so that no
+// one peer can hold every place (more are closed at once); a head must arrive within a few
+// seconds, a reply is sent within two minutes, and after the reply the sending side is shut
+// down and what the peer still sends is read for a moment before the close, so that the reply
+// is not lost to a reset. An address that sends ten wrong pairing codes in a row is
 // refused for a minute.
 
 #include "phone/PhoneLink.h"
@@ -19,6 +20,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace harkwell {
 
@@ -27,12 +30,15 @@ struct PhoneServerOptions {
     int encoders = 2;            // threads of the piece pool
     std::size_t queuedPieces = 8;
     std::size_t maxConnections = 64;
+    std::size_t maxConnectionsPerPeer = 8;
     std::chrono::milliseconds headWait{5'000};
     std::chrono::milliseconds sendWait{120'000};
     std::chrono::milliseconds drainWait{1'000};
     // Runs a call on the main thread in a later turn of its event loop. Empty: a queued call on
     // the application object.
     std::function<void(std::function<void()>)> toMain;
+    // Encodes piece n of a cache, on the piece pool. Empty: Lossless::piece.
+    std::function<std::optional<std::string>(std::int64_t n, const DiscAudio &audio)> encodePiece;
 };
 
 class PhoneServer final : public PhoneLink {

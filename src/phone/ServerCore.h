@@ -29,9 +29,14 @@ struct PhoneServer::Core {
     void route(const std::shared_ptr<PhoneConnection> &connection, std::string_view head);
     void askForAnswer(std::uint64_t id, PhoneRequest request);
     void askForPiece(std::uint64_t id, Query query);
+    // The piece's file, or nothing when it cannot be made, whatever the encoder throws. On a
+    // pool thread.
+    std::optional<std::string> encodedPiece(const PieceSource &source) const;
     // Sends a reply on the connection, if it is still open; from any thread.
     void post(std::uint64_t id, Reply reply);
     void forget(std::uint64_t id);
+    // How many connections from this address are open.
+    std::size_t openFrom(const std::string &peer) const;
     // Closes the listener and every connection and ends the I/O thread's loop.
     void shutDown();
 

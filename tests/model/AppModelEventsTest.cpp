@@ -94,6 +94,23 @@ TEST_F(EventEntry, APhoneTakesAndHandsBack)
     EXPECT_TRUE(rig.player->playing);
 }
 
+TEST_F(EventEntry, TheHandoverLineCarriesOnlyTheStartOfAPhonesIdAndName)
+{
+    const std::string name = "Ann\nhandover: forged " + std::string(30'000, 'x');
+    const std::string id = std::string(59, 'i') + "\u00e9\u00e9"; // the cut falls inside a letter
+    rig.model->send(Handover::Take{id, name});
+    EXPECT_EQ(rig.model->remote()->name, name) << "the phone's name itself is kept whole";
+
+    const std::string log = logText();
+    const std::size_t at = log.rfind("handover: take(");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    const std::string cutId = std::string(59, 'i') + "\u2026";
+    const std::string cutName = "Ann\\nhandover: forged " + std::string(39, 'x') + "\u2026";
+    EXPECT_EQ(line, "handover: take(id: \"" + cutId + "\", name: \"" + cutName + "\") \u2192 device(id: \"" + cutId +
+                        "\", name: \"" + cutName + "\", playing: false)");
+}
+
 TEST_F(EventEntry, APauseWithAPositionBringsTheListeningBackThere)
 {
     rig.model->send(Handover::Take{"p", "iPhone"}, 100'000);

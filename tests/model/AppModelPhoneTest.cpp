@@ -175,11 +175,16 @@ TEST_F(PhoneRoutes, PositionsOffTheDiscAreKeptOnIt)
         std::int64_t kept;
     } cases[] = {{"-5", 0}, {"+12", 12}, {"-9223372036854775808", 0}, {"9223372036854775807", total}};
     for (const auto &c : cases) {
-        ask("/state", {{"device", "A"}, {"pos", c.pos}, {"playing", "1"}});
+        json state = askJson("/state", {{"device", "A"}, {"pos", c.pos}, {"playing", "1"}});
         EXPECT_EQ(rig.model->remote()->frame, c.kept) << c.pos;
-        // A playing phone's live frame runs on from there without overflowing.
+        EXPECT_EQ(state["frame"], c.kept) << c.pos;
+        // A playing phone's live frame runs on from there without overflowing, and the state
+        // the phone is sent stays on the disc.
         rig.clock += 1s;
         EXPECT_EQ(rig.model->liveFrame(), c.kept + 44'100) << c.pos;
+        state = askJson("/state", {{"device", "A"}});
+        EXPECT_EQ(state["frame"], std::min(c.kept + 44'100, total)) << c.pos;
+        EXPECT_EQ(state["levelsFrom"], state["frame"]) << c.pos;
     }
     rig.model->tick(); // the end of the disc reached
     EXPECT_TRUE(rig.model->ended());

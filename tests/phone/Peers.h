@@ -21,6 +21,12 @@ public:
     // A socket not connected yet.
     Peer() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
     explicit Peer(std::uint16_t port) : Peer() { connect(port); }
+    // Connected from the given loopback address (any of 127.0.0.0/8).
+    Peer(std::uint16_t port, const char *from) : Peer()
+    {
+        bindTo(from);
+        connect(port);
+    }
     ~Peer()
     {
         if (fd_ >= 0)
@@ -36,6 +42,14 @@ public:
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         return ::connect(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    // Sends from this address; before connecting.
+    bool bindTo(const char *address)
+    {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        return ::inet_pton(AF_INET, address, &local.sin_addr) == 1 &&
+               ::bind(fd_, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0;
     }
     bool send(std::string_view bytes)
     {

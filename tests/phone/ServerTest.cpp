@@ -189,8 +189,7 @@ TEST_F(Server, RefusesAWrongCodeAtTheDoor)
 std::string logText()
 {
     QFile log(QString(std::getenv("XDG_STATE_HOME")) + "/Harkwell/Harkwell.log");
-    log.open(QIODevice::ReadOnly);
-    return log.readAll().toStdString();
+    return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
 }
 
 int occurrences(const std::string &text, const std::string &part)
@@ -249,11 +248,14 @@ TEST_F(Server, MorePeersThanTheCapAreClosedAndServingGoesOn)
     PhoneServerOptions options;
     options.headWait = 60s;
     serve(options);
+    // Silent peers from enough addresses to fill every place, each address to its own cap.
     std::vector<std::unique_ptr<test::Peer>> silent;
-    for (std::size_t i = 0; i < options.maxConnections; ++i)
-        silent.push_back(std::make_unique<test::Peer>(port));
+    for (std::size_t i = 0; i < options.maxConnections; ++i) {
+        const std::string from = "127.0.1." + std::to_string(1 + i / options.maxConnectionsPerPeer);
+        silent.push_back(std::make_unique<test::Peer>(port, from.c_str()));
+    }
     const auto extra = test::whileServing([&] {
-        test::Peer peer(port);
+        test::Peer peer(port, "127.0.2.1");
         peer.send("GET /echo?token=024680 HTTP/1.1\r\n\r\n");
         return peer.receive();
     });
@@ -265,6 +267,27 @@ TEST_F(Server, MorePeersThanTheCapAreClosedAndServingGoesOn)
     for (int i = 0; i < 200 && reply.empty(); ++i)
         reply = get("/echo?token=024680");
     EXPECT_EQ(test::statusLine(reply), "HTTP/1.1 200 OK");
+}
+
+TEST_F(Server, OneAddressHoldingIdleConnectionsCannotShutOthersOut)
+{
+    PhoneServerOptions options;
+    options.headWait = 60s;
+    serve(options);
+    std::vector<std::unique_ptr<test::Peer>> idle;
+    for (int i = 0; i < 80; ++i)
+        idle.push_back(std::make_unique<test::Peer>(port, "127.0.0.1"));
+    const auto paired = test::whileServing([&] {
+        test::Peer peer(port, "127.0.0.2");
+        peer.send("GET /echo?token=024680 HTTP/1.1\r\n\r\n");
+        return peer.receive();
+    });
+    EXPECT_EQ(test::statusLine(paired.bytes), "HTTP/1.1 200 OK");
+    // The crowding address keeps only its own share of the places.
+    std::size_t stillOpen = 0;
+    for (const auto &peer : idle)
+        stillOpen += peer->receive(100ms).closed ? 0 : 1;
+    EXPECT_EQ(stillOpen, options.maxConnectionsPerPeer);
 }
 
 TEST_F(Server, APeerThatHangsUpMidReplyHarmsNothing)
@@ -282,6 +305,27 @@ TEST_F(Server, APeerThatHangsUpMidReplyHarmsNothing)
     // A peer gone before it was even accepted.
     test::Peer(port).reset();
     std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(test::statusLine(get("/echo?token=024680")), "HTTP/1.1 200 OK");
+}
+
+TEST_F(Server, AnEncoderThatThrowsFailsOnlyItsPiece)
+{
+    requests.audio = test::cachedDisc(Lossless::kPieceFrames, &test::rampSample);
+    PhoneServerOptions options;
+    options.encodePiece = [](std::int64_t n, const DiscAudio &) -> std::optional<std::string> {
+        if (n == 0)
+            throw std::bad_alloc();
+        throw 7;
+    };
+    serve(options);
+    const std::string failed = "lossless: piece 0 failed: std::bad_alloc";
+    const int loggedBefore = occurrences(logText(), failed);
+    for (const char *n : {"0", "1"}) {
+        const std::string reply = get(std::string("/piece?token=024680&disc=d&n=") + n);
+        EXPECT_EQ(test::statusLine(reply), "HTTP/1.1 503 No") << n;
+        EXPECT_EQ(test::bodyOf(reply), "{}") << n;
+    }
+    EXPECT_EQ(occurrences(logText(), failed), loggedBefore + 1);
     EXPECT_EQ(test::statusLine(get("/echo?token=024680")), "HTTP/1.1 200 OK");
 }
 

@@ -23,8 +23,21 @@ constexpr std::int64_t kSectorBytes = CDIO_CD_FRAMESIZE_RAW; // 2,352
 // How often paranoia re-reads a sector before it reports the read as failed.
 constexpr int kRetries = 20;
 
+// libcdio guards its log against a handler that logs again with one plain static flag: a
+// thread that logs while another is inside the log takes that for such a loop and aborts the
+// program. Any call into libcdio, its cdda layer or paranoia may log (also below the level that
+// reaches our handler), so every call holds this lock. Reads hold it one sector at a time, so
+// no drive keeps the others waiting for more than one read.
+std::mutex libcdioMutex;
+
+[[nodiscard]] std::lock_guard<std::mutex> holdLibcdio() { return std::lock_guard<std::mutex>(libcdioMutex); }
+
 struct CdioClose {
-    void operator()(CdIo_t *cdio) const { cdio_destroy(cdio); }
+    void operator()(CdIo_t *cdio) const
+    {
+        const auto held = holdLibcdio();
+        cdio_destroy(cdio);
+    }
 };
 using CdioHandle = std::unique_ptr<CdIo_t, CdioClose>;
 
@@ -35,6 +48,7 @@ void logLibcdio(cdio_log_level_t level, const char message[])
     trace(std::string(level == CDIO_LOG_ASSERT ? "libcdio assertion: " : "libcdio: ") + message);
 }
 
+// Holding the lock.
 void quietLibcdio()
 {
     // libcdio prints every failed probe of an empty drive to stderr otherwise.
@@ -62,15 +76,17 @@ bool imageReadable(const std::filesystem::path &cue)
 
 CdioHandle openCdio(const std::filesystem::path &deviceOrCue)
 {
-    quietLibcdio();
     const bool image = isImagePath(deviceOrCue);
     if (image && !imageReadable(deviceOrCue))
         return nullptr;
+    const auto held = holdLibcdio();
+    quietLibcdio();
     return CdioHandle(cdio_open(deviceOrCue.c_str(), image ? DRIVER_BINCUE : DRIVER_DEVICE));
 }
 
 std::optional<DiscToc> tocOf(CdIo_t *cdio)
 {
+    const auto held = holdLibcdio();
     const track_t first = cdio_get_first_track_num(cdio);
     const track_t count = cdio_get_num_tracks(cdio);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
@@ -147,6 +163,7 @@ public:
     }
     ~DriveReader() override
     {
+        const auto held = holdLibcdio();
         cdio_paranoia_free(paranoia_);
         cdio_cddap_close_no_free_cdio(drive_);
     }
@@ -156,6 +173,7 @@ public:
 private:
     const std::byte *readSector(std::int32_t lsn) override
     {
+        const auto held = holdLibcdio();
         if (lsn != next_)
             cdio_paranoia_seek(paranoia_, lsn, SEEK_SET);
         readFailed = false;
@@ -183,6 +201,7 @@ public:
 private:
     const std::byte *readSector(std::int32_t lsn) override
     {
+        const auto held = holdLibcdio();
         if (cdio_read_audio_sectors(cdio_.get(), sector_.data(), lsn, 1) != DRIVER_OP_SUCCESS)
             return nullptr;
         return sector_.data();
@@ -212,6 +231,8 @@ std::unique_ptr<ByteReader> openDiscReader(const std::filesystem::path &deviceOr
     CdioHandle cdio = openCdio(deviceOrCue);
     if (!cdio)
         return nullptr;
+    // Taken after the handle, so that it is let go before a handle given up on is destroyed.
+    const auto held = holdLibcdio();
     const lsn_t end = cdio_get_track_lsn(cdio.get(), CDIO_CDROM_LEADOUT_TRACK);
     if (end == CDIO_INVALID_LSN)
         return nullptr;
@@ -237,23 +258,26 @@ std::unique_ptr<ByteReader> openDiscReader(const std::filesystem::path &deviceOr
 
 std::vector<std::filesystem::path> drivesWithAudio()
 {
-    quietLibcdio();
-    std::vector<std::filesystem::path> out;
-    char **devices = cdio_get_devices(DRIVER_DEVICE);
-    if (!devices)
-        return out;
-    for (char **device = devices; *device; ++device) {
-        if (holdsAudio(*device))
-            out.emplace_back(*device);
+    std::vector<std::filesystem::path> drives;
+    {
+        const auto held = holdLibcdio();
+        quietLibcdio();
+        char **devices = cdio_get_devices(DRIVER_DEVICE);
+        if (!devices)
+            return {};
+        for (char **device = devices; *device; ++device)
+            drives.emplace_back(*device);
+        cdio_free_device_list(devices);
     }
-    cdio_free_device_list(devices);
-    return out;
+    std::erase_if(drives, [](const std::filesystem::path &drive) { return !holdsAudio(drive); });
+    return drives;
 }
 
 bool holdsAudio(const std::filesystem::path &deviceOrCue) { return hasAudioTrack(readToc(deviceOrCue)); }
 
 bool ejectWithCdio(const std::filesystem::path &device)
 {
+    const auto held = holdLibcdio();
     quietLibcdio();
     return cdio_eject_media_drive(device.c_str()) == DRIVER_OP_SUCCESS;
 }

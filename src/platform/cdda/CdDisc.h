@@ -3,6 +3,7 @@
 // Audio CDs in a drive, and .cue/.bin images, through libcdio: the table of contents, sector
 // reads (through cdio-paranoia on drives), the drives that hold an audio CD, eject.
 // A path that ends in ".cue" (any case) is an image; anything else is a device node.
+// Safe from any thread: the calls into libcdio take turns.
 
 #include "platform/cdda/ByteReader.h"
 
