@@ -115,6 +115,21 @@ TEST_F(Inspector, ThePlusFormAddsAWebsiteAndStartsAfresh)
     EXPECT_EQ(form->nameField()->text(), "");
     EXPECT_EQ(form->addressField()->text(), "https://");
 
+    // An address that is no web page keeps "Add" disabled, so Return neither closes the form nor
+    // loses what was typed.
+    QTest::mouseClick(inspector.plusButton(), Qt::LeftButton);
+    QTest::keyClicks(form->nameField(), "Files");
+    form->addressField()->setText("file:///usr/share/dict/{word}");
+    EXPECT_FALSE(form->addButton()->isEnabled());
+    QTest::keyClick(form->addressField(), Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->addressField()->text(), "file:///usr/share/dict/{word}");
+    form->addressField()->setText("https://files.example.org/{word}");
+    EXPECT_TRUE(form->addButton()->isEnabled());
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    form->nameField()->clear();
+    form->addressField()->setText("https://");
+
     // A name the model refuses closes the form all the same, adding nothing.
     QTest::mouseClick(inspector.plusButton(), Qt::LeftButton);
     QTest::keyClicks(form->nameField(), "Dictionary");
