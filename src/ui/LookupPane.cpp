@@ -229,6 +229,7 @@ void InspectorView::refreshPane()
     const auto website = chosenWebsite(model_.sourceID(), model_.customSources());
     if (!website) {
         panes_->setCurrentWidget(dictionaryPane_);
+        dropWebView();
         return;
     }
     const auto &picked = model_.picked();
@@ -238,6 +239,7 @@ void InspectorView::refreshPane()
         hint_->setText(QStringLiteral("Click a word in the sentence to open it on ") + website->name +
                        QStringLiteral("."));
         panes_->setCurrentWidget(hint_->parentWidget());
+        dropWebView();
         return;
     }
     if (!web_) {
@@ -246,6 +248,18 @@ void InspectorView::refreshPane()
     }
     web_->setAddress(*address);
     panes_->setCurrentWidget(web_);
+}
+
+// The web view lives only while it is on display, so that coming back to a website shows the
+// word's page afresh, not wherever the listener had followed links to.
+void InspectorView::dropWebView()
+{
+    if (!web_)
+        return;
+    panes_->removeWidget(web_);
+    web_->hide();
+    web_->deleteLater();
+    web_ = nullptr;
 }
 
 void InspectorView::refreshEntry()

@@ -52,7 +52,7 @@ public:
     QLabel *prompt() const { return prompt_; }
     LookupHistory *history() const { return history_; }
     QLabel *hint() const { return hint_; }
-    // The website pane's web view; nothing until a website's page is first shown.
+    // The website pane's web view; there only while a website's page is on display.
     WebView *webView() const { return web_; }
     // What the pane shows now: the dictionary pane, the hint, or the web view.
     QWidget *pane() const;
@@ -63,6 +63,7 @@ public:
 private:
     void refreshTabs();
     void refreshPane();
+    void dropWebView();
     void refreshEntry();
     void refreshHistory();
     void refreshMenu();

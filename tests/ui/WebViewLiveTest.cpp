@@ -223,9 +223,24 @@ TEST_F(WebViewLive, TheInspectorShowsTheChosenWebsitesPageForTheWordOnDisplay)
     EXPECT_TRUE(loaded.wait(60'000));
     EXPECT_TRUE(asked("http://dictionary.example.net/define/o%27clock%20tea")) << qPrintable(web->asked().join(' '));
 
-    // Back to the dictionary: the page stays loaded but out of sight.
+    // The listener follows a link away from the word's page, looks at the dictionary and comes
+    // back: the website shows the word's page again.
+    const QUrl wordPage("http://dictionary.example.net/define/o%27clock%20tea");
+    QSignalSpy followed(inspector.webView(), &QWebEngineView::loadFinished);
+    inspector.webView()->page()->runJavaScript("location.href = 'http://dictionary.example.net/elsewhere'");
+    ASSERT_TRUE(followed.wait(60'000));
+    ASSERT_EQ(inspector.webView()->url(), QUrl("http://dictionary.example.net/elsewhere"));
     QTest::mouseClick(inspector.tab("Dictionary"), Qt::LeftButton);
-    EXPECT_NE(inspector.pane(), inspector.webView());
+    EXPECT_TRUE(inspector.pane()->isAncestorOf(inspector.prompt())); // the dictionary pane
+    EXPECT_EQ(inspector.webView(), nullptr); // made only while a website is on display
+    web->forget();
+    QTest::mouseClick(inspector.tab("Loopback"), Qt::LeftButton);
+    ASSERT_NE(inspector.webView(), nullptr);
+    EXPECT_EQ(inspector.pane(), inspector.webView());
+    QSignalSpy back(inspector.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(back.wait(60'000));
+    EXPECT_EQ(inspector.webView()->url(), wordPage);
+    EXPECT_TRUE(asked(wordPage.toString(QUrl::FullyEncoded)));
 }
 
 } // namespace
