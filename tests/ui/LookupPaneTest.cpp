@@ -280,7 +280,8 @@ TEST_F(Inspector, TheDictionaryMenuIsDecidedAgainWhenTheDictionariesSettle)
     ASSERT_TRUE(shows(inspector.dictionaryMenu()));
     EXPECT_EQ(inspector.dictionaryMenu()->text(), "All dictionaries");
     EXPECT_EQ(inspector.dictionaryMenu()->menu()->actions().size(), 3);
-    const int menuBottom = inspector.dictionaryMenu()->mapTo(content, QPoint(0, inspector.dictionaryMenu()->height())).y();
+    const int menuBottom =
+        inspector.dictionaryMenu()->mapTo(content, QPoint(0, inspector.dictionaryMenu()->height())).y();
     EXPECT_EQ(inspector.prompt()->y(), menuBottom + 14);
 }
 

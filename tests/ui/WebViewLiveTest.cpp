@@ -232,7 +232,8 @@ TEST_F(WebViewLive, TheInspectorShowsTheChosenWebsitesPageForTheWordOnDisplay)
     ASSERT_EQ(inspector.webView()->url(), QUrl("http://dictionary.example.net/elsewhere"));
     QTest::mouseClick(inspector.tab("Dictionary"), Qt::LeftButton);
     EXPECT_TRUE(inspector.pane()->isAncestorOf(inspector.prompt())); // the dictionary pane
-    EXPECT_EQ(inspector.webView(), nullptr); // made only while a website is on display
+    // The web view is made only while a website is on display.
+    EXPECT_EQ(inspector.webView(), nullptr);
     web->forget();
     QTest::mouseClick(inspector.tab("Loopback"), Qt::LeftButton);
     ASSERT_NE(inspector.webView(), nullptr);
