@@ -17,6 +17,8 @@
 #include "platform/desktop/MprisService.h"
 #include "platform/network/WebMetadataService.h"
 #include "transcription/SentenceFollower.h"
+#include "ui/ContentView.h"
+#include "ui/LookupPane.h"
 #include "ui/WebView.h"
 
 #include <QApplication>
@@ -76,7 +78,10 @@ int runApplication(int argc, char **argv)
     const std::unique_ptr<AppModel> model = makeModel(monitor, output);
     // The deck's knob turns the system volume itself; the window goes before the model that owns it.
     const std::unique_ptr<QMainWindow> window = makeMainWindow(
-        *model, [output](double value) { output->set(value); }, &MacDictionary::names);
+        *model, [output](double value) { output->set(value); }, &MacDictionary::settledNames);
+    // Servers that answer late still bring their dictionaries into the inspector's menu.
+    if (auto *inspector = qobject_cast<InspectorView *>(contentOf(*window)->inspector()))
+        MacDictionary::whenSettled(inspector, [inspector] { inspector->refreshDictionaries(); });
 
     model->start();
     model->watchDiscs(monitor);

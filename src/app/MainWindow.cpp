@@ -12,14 +12,12 @@
 namespace harkwell {
 
 std::unique_ptr<QMainWindow> makeMainWindow(AppModel &model, std::function<void(double)> setOutputVolume,
-                                            std::function<QStringList()> dictionaryNames)
+                                            std::function<std::optional<QStringList>()> dictionaryNames)
 {
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName("main");
     window->menuBar()->addMenu(makePlaybackMenu(model, window.get()));
     auto *content = new ContentView(model, std::move(setOutputVolume), window.get());
-    if (!dictionaryNames)
-        dictionaryNames = [] { return QStringList(); };
     content->setInspector(new InspectorView(model, std::move(dictionaryNames)));
     auto *stats = new StatsView(model.library(), [&model] { return model.now(); });
     QObject::connect(&model, &AppModel::dayChanged, stats, &StatsView::newDay);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace harkwell {
 
@@ -16,9 +17,10 @@ class AppModel;
 class ContentView;
 
 // `setOutputVolume` sets the system's output volume for the deck's knob; `dictionaryNames` gives
-// the names of the active dictionaries for the inspector's menu (none when not given).
+// the names of the active dictionaries for the inspector's menu once they are known, without
+// waiting for them (none when not given).
 std::unique_ptr<QMainWindow> makeMainWindow(AppModel &model, std::function<void(double)> setOutputVolume,
-                                            std::function<QStringList()> dictionaryNames = {});
+                                            std::function<std::optional<QStringList>()> dictionaryNames = {});
 
 // The main view of a window made by makeMainWindow.
 ContentView *contentOf(QMainWindow &window);

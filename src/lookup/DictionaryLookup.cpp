@@ -65,6 +65,13 @@ const DictionaryLookup::Active &DictionaryLookup::active()
 
 const QStringList &DictionaryLookup::names() { return active().names; }
 
+std::optional<QStringList> DictionaryLookup::settledNames()
+{
+    if (!kept_ && !service_.dictionariesSettled())
+        return std::nullopt;
+    return active().names;
+}
+
 std::optional<DictEntry> DictionaryLookup::define(const QString &word, const QString &name)
 {
     if (word.isEmpty())

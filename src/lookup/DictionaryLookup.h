@@ -20,6 +20,9 @@ public:
 
     // The display names of the active dictionaries, in their order.
     const QStringList &names();
+    // The same once the service's dictionaries have settled; nothing before, without asking the
+    // service (which may be busy starting its servers).
+    std::optional<QStringList> settledNames();
 
 private:
     // The active dictionaries and their display names.

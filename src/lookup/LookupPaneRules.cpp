@@ -1,6 +1,7 @@
 #include "lookup/LookupPaneRules.h"
 
 #include "lookup/DictEntry.h"
+#include "lookup/LookupRules.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ std::optional<WebSource> chosenWebsite(const std::string &sourceID, const std::v
 
 bool canAddWebsite(const QString &name, const QString &address)
 {
-    return !trimBlanks(name).isEmpty() && address.contains(QStringLiteral("{word}"));
+    return !trimBlanks(name).isEmpty() && isWebTemplate(address);
 }
 
 QString historyTooltip(int depth, const std::optional<std::string> &from)

@@ -23,7 +23,9 @@ QStringList sourceTabs(const std::vector<WebSource> &custom);
 // The website whose name is the chosen source; nothing means the dictionary pane.
 std::optional<WebSource> chosenWebsite(const std::string &sourceID, const std::vector<WebSource> &custom);
 
-// "Add" is enabled when the name holds more than blanks and tabs and the address holds "{word}".
+// "Add" is enabled when the name holds more than blanks and tabs and the address holds "{word}"
+// and is a web address the model accepts (http or https with a host), so that an address the
+// model would refuse keeps the button disabled instead of closing the form with nothing added.
 bool canAddWebsite(const QString &name, const QString &address);
 
 // A history row's tooltip: how the word got into the history.

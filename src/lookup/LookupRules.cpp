@@ -29,13 +29,19 @@ std::optional<SourceDraft> checkedSource(const QString &name, const QString &url
         return std::nullopt;
     if (std::find(takenNames.begin(), takenNames.end(), draft.name) != takenNames.end())
         return std::nullopt;
-    if (!draft.urlTemplate.contains("{word}"))
-        return std::nullopt;
-    // Only a web address: the page opens in the lookup pane, never a file or another program.
-    const QUrl url(QString(draft.urlTemplate).replace("{word}", "x"), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https") || url.host().isEmpty())
+    if (!isWebTemplate(draft.urlTemplate))
         return std::nullopt;
     return draft;
+}
+
+bool isWebTemplate(const QString &urlTemplate)
+{
+    const QString trimmed = trimBlanksAndTabs(urlTemplate);
+    if (!trimmed.contains("{word}"))
+        return false;
+    // Only a web address: the page opens in the lookup pane, never a file or another program.
+    const QUrl url(QString(trimmed).replace("{word}", "x"), QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
 }
 
 } // namespace harkwell

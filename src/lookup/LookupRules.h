@@ -90,8 +90,12 @@ struct SourceDraft {
     bool operator==(const SourceDraft &) const = default;
 };
 
+// Whether a template, trimmed of blanks and tabs, holds "{word}" and, with the word put in, is an
+// http or https address with a host: the only pages the lookup pane opens.
+bool isWebTemplate(const QString &urlTemplate);
+
 // Nothing unless the name is not empty, not "Dictionary" and not in `takenNames`, and the
-// template holds "{word}" and, with the word put in, is an http or https address.
+// template is a web template (above).
 std::optional<SourceDraft> checkedSource(const QString &name, const QString &urlTemplate,
                                          const std::vector<QString> &takenNames);
 

@@ -5,7 +5,10 @@
 
 #include "lookup/DictEntry.h"
 
+#include <QObject>
 #include <QStringList>
+
+#include <functional>
 
 namespace harkwell::MacDictionary {
 
@@ -19,6 +22,14 @@ std::optional<DictEntry> define(const QString &word, const QString &name);
 
 // The display names of the active dictionaries, in their order.
 QStringList names();
+
+// The same once the dictionaries are known for the session; nothing before. Never waits for the
+// servers to start.
+std::optional<QStringList> settledNames();
+
+// Calls `settled` on the main thread once the dictionaries are known for the session (soon after
+// this call when they already are), unless `context` is gone by then.
+void whenSettled(QObject *context, std::function<void()> settled);
 
 // The clicked word as it is looked up and shown.
 QString clean(const QString &word);

@@ -29,6 +29,7 @@ QColor grid(const QColor &ink)
 namespace {
 
 constexpr double kFaded = 0.35;
+constexpr double kDotSize = 6;
 constexpr double kAspect = 0.75; // width to height
 
 QFont sized(QFont font, int pixels)
@@ -81,20 +82,21 @@ template <class Paint> void inBands(QPainter *painter, const QRectF &area, const
     }
 }
 
-// The chart's view, which paints the grid and the line itself, under the dots: a grid line at
-// every bucket and at every tick, then the strokes. Qt Charts' category axes draw a grid line at
+// The chart's view, which paints the grid and the marks itself: a grid line at every bucket and
+// at every tick, then the strokes, then the dots. Qt Charts' category axes draw a grid line at
 // each end of their range as well (the top of the plot is no tick), and one with a hidden label
 // per bucket doubles the time a chart takes to lay out and to be deleted; a value axis would add
 // bucket lines in the room right of the newest bucket. A line series for each stroke (one colour
 // and opacity per series) took a third of the time the page needs to be built, painted and let
-// go of; the strokes are painted as Qt Charts paints a line series: clipped to the plot area
-// widened by up to half a pixel, so that strokes along its edges show.
+// go of. Qt Charts also clips its series to the plot area, which cuts in half every mark on its
+// edges: the zeros at the bottom, the oldest bucket at the leading edge. The marks are therefore
+// painted whole, over the edges.
 class MarksChartView final : public QChartView {
 public:
     MarksChartView(QChart *chart, int buckets, std::vector<double> ticks, QPen gridPen, std::vector<StatStroke> strokes,
-                   QWidget *parent)
+                   std::vector<StatDot> dots, QWidget *parent)
         : QChartView(chart, parent), buckets_(buckets), ticks_(std::move(ticks)), gridPen_(std::move(gridPen)),
-          strokes_(std::move(strokes))
+          strokes_(std::move(strokes)), dots_(std::move(dots))
     {
     }
 
@@ -110,7 +112,14 @@ protected:
         QChartView::drawBackground(painter, rect);
         const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
         paintGrid(painter, plot);
-        paintStrokes(painter, plot);
+        paintStrokes(painter);
+    }
+
+    // Over the chart's items (the axes' labels), as the marks come last.
+    void drawForeground(QPainter *painter, const QRectF &rect) override
+    {
+        QChartView::drawForeground(painter, rect);
+        paintDots(painter);
     }
 
 private:
@@ -128,15 +137,9 @@ private:
         inBands(painter, plot.adjusted(-1, -1, 1, 1), [&] { painter->strokePath(lines, gridPen_); });
     }
 
-    void paintStrokes(QPainter *painter, const QRectF &plot) const
+    void paintStrokes(QPainter *painter) const
     {
-        const auto fraction = [](double x) { return x - int(x); };
-        const double x1 = fraction(plot.x());
-        const double y1 = fraction(plot.y());
-        const double x2 = fraction(plot.width() + 0.5);
-        const double y2 = fraction(plot.height() + 0.5);
         painter->save();
-        painter->setClipRect(plot.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2)));
         for (const StatStroke &stroke : strokes_) {
             QPen pen(stroke.colour, 2.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             pen.setMiterLimit(10);
@@ -147,10 +150,24 @@ private:
         painter->restore();
     }
 
+    void paintDots(QPainter *painter) const
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        for (const StatDot &dot : dots_) {
+            painter->setBrush(dot.colour);
+            painter->setOpacity(dot.opacity);
+            painter->drawEllipse(at(dot.at), kDotSize / 2, kDotSize / 2);
+        }
+        painter->restore();
+    }
+
     int buckets_;
     std::vector<double> ticks_;
     QPen gridPen_;
     std::vector<StatStroke> strokes_;
+    std::vector<StatDot> dots_;
 };
 
 bool fadedAt(const StatGraphData &data, int bucket)
@@ -168,6 +185,15 @@ std::vector<StatStroke> statStrokes(const StatGraphData &data, const StatInk &in
         strokes.push_back({QPointF(segment.x0, segment.y0), QPointF(segment.x1, segment.y1),
                            segment.down ? GraphInk::down() : ink.primary, fadedAt(data, segment.x1) ? kFaded : 1});
     return strokes;
+}
+
+std::vector<StatDot> statDots(const StatGraphData &data, const StatInk &ink)
+{
+    std::vector<StatDot> dots;
+    dots.reserve(data.points.size());
+    for (const StatGraphData::Point &point : data.points)
+        dots.push_back({QPointF(point.id, point.value), ink.primary, fadedAt(data, point.id) ? kFaded : 1});
+    return dots;
 }
 
 StatChart::StatChart(const StatGraphData &data, StatInk ink, QWidget *parent)
@@ -213,31 +239,15 @@ void StatChart::build()
         values->append(QString::fromStdString(texts[i]), data_.ticks[i]);
     chart_->addAxis(values, Qt::AlignLeft);
 
-    // The dots, and apart from them the faded dot of the unfinished bucket, when there is one.
-    std::unique_ptr<QScatterSeries> dotSeries[2];
-    for (const StatGraphData::Point &point : data_.points) {
-        auto &series = dotSeries[fadedAt(data_, point.id) ? 1 : 0];
-        if (!series) {
-            series = std::make_unique<QScatterSeries>();
-            series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-            series->setMarkerSize(6);
-            series->setColor(ink_.primary);
-            series->setBorderColor(Qt::transparent);
-        }
-        series->append(point.id, point.value);
-    }
-    if (dotSeries[1])
-        dotSeries[1]->setOpacity(kFaded);
-    for (auto &series : dotSeries) {
-        if (!series)
-            continue;
-        QScatterSeries *dots = series.release(); // the chart owns its series
-        chart_->addSeries(dots);
-        dots->attachAxis(labels_);
-        dots->attachAxis(values);
-    }
+    // A series with no points of its own: the two axes' ranges, through which the view places
+    // the marks it paints.
+    auto *range = new QScatterSeries; // the chart owns its series
+    chart_->addSeries(range);
+    range->attachAxis(labels_);
+    range->attachAxis(values);
 
-    view_ = new MarksChartView(chart_, n, data_.ticks, gridPen(ink_.primary), statStrokes(data_, ink_), this);
+    view_ = new MarksChartView(chart_, n, data_.ticks, gridPen(ink_.primary), statStrokes(data_, ink_),
+                               statDots(data_, ink_), this);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setFrameShape(QFrame::NoFrame);
     view_->setBackgroundBrush(Qt::NoBrush);

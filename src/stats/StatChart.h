@@ -3,8 +3,8 @@
 // The line chart of one statistics series, drawn with Qt Charts: a stroke per segment (red where
 // it falls), a dot per bucket with a value, the unfinished last bucket faded, a grid line at
 // every bucket and at every tick, the bucket labels thinned to stand 15 points apart, and the
-// tick labels at the leading edge. "Nothing yet." when the series has no points. The grid and
-// the strokes are painted by the chart's view itself (see StatChart.cpp for why).
+// tick labels at the leading edge. "Nothing yet." when the series has no points. The grid, the
+// strokes and the dots are painted by the chart's view itself (see StatChart.cpp for why).
 
 #include "stats/StatGraph.h"
 
@@ -45,6 +45,18 @@ struct StatStroke {
 // The strokes of a chart's line in the order they are painted: one per segment, red where it
 // falls, faded where it runs into the unfinished last bucket.
 std::vector<StatStroke> statStrokes(const StatGraphData &data, const StatInk &ink);
+
+// One dot of a chart, 6 by 6 points, at a point in chart values (bucket index, value).
+struct StatDot {
+    QPointF at;
+    QColor colour;
+    double opacity = 1;
+    bool operator==(const StatDot &) const = default;
+};
+
+// The dots of a chart, one per point, painted over the strokes; the unfinished last bucket's is
+// faded.
+std::vector<StatDot> statDots(const StatGraphData &data, const StatInk &ink);
 
 class StatChart final : public QWidget {
     Q_OBJECT

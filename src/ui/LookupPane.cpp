@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,7 +42,7 @@ QLabel *secondaryText(const QString &text, QWidget *parent)
 
 } // namespace
 
-InspectorView::InspectorView(AppModel &model, std::function<QStringList()> dictionaryNames, QWidget *parent)
+InspectorView::InspectorView(AppModel &model, DictionaryNames dictionaryNames, QWidget *parent)
     : QWidget(parent), model_(model), dictionaryNames_(std::move(dictionaryNames))
 {
     auto *column = new QVBoxLayout(this);
@@ -84,15 +83,20 @@ InspectorView::InspectorView(AppModel &model, std::function<QStringList()> dicti
     stack->setContentsMargins(22, 0, 22, 20);
     stack->setSpacing(0);
 
-    dictionaryMenu_ = new QToolButton(content);
+    // The 14 points under the menu belong to it and go when it is hidden.
+    dictionaryMenuRow_ = new QWidget(content);
+    auto *menuRow = new QVBoxLayout(dictionaryMenuRow_);
+    menuRow->setContentsMargins(0, 0, 0, 14);
+    menuRow->setSpacing(0);
+    dictionaryMenu_ = new QToolButton(dictionaryMenuRow_);
     dictionaryMenu_->setAutoRaise(true);
     dictionaryMenu_->setPopupMode(QToolButton::InstantPopup);
     dictionaryMenu_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     dictionaryMenu_->setToolTip(QStringLiteral("Choose which dictionary to read from"));
     setTextColour(dictionaryMenu_, theme::shade(Shade::secondary));
     dictionaryMenu_->setMenu(new QMenu(dictionaryMenu_));
-    stack->addWidget(dictionaryMenu_, 0, Qt::AlignLeft);
-    stack->addSpacing(14);
+    menuRow->addWidget(dictionaryMenu_, 0, Qt::AlignLeft);
+    stack->addWidget(dictionaryMenuRow_);
 
     entry_ = new EntryView(content);
     connect(entry_, &EntryView::wordClicked, this, [this](const QString &word) {
@@ -155,10 +159,9 @@ InspectorView::InspectorView(AppModel &model, std::function<QStringList()> dicti
     connect(&model_.library(), &Library::discsChanged, this, &InspectorView::refreshHistory);
 
     refreshTabs();
-    // The dictionaries' names may have to wait for the dictionary server to start: asked once the
-    // window is up, not while it is being made.
-    dictionaryMenu_->hide();
-    QTimer::singleShot(0, this, &InspectorView::refreshMenu);
+    // The dictionaries' names are known once their servers have answered; until then the menu
+    // is hidden, and it is decided again when they settle (refreshDictionaries()).
+    refreshMenu();
     refreshEntry();
     refreshHistory();
     refreshPane();
@@ -226,6 +229,7 @@ void InspectorView::refreshPane()
     const auto website = chosenWebsite(model_.sourceID(), model_.customSources());
     if (!website) {
         panes_->setCurrentWidget(dictionaryPane_);
+        dropWebView();
         return;
     }
     const auto &picked = model_.picked();
@@ -235,6 +239,7 @@ void InspectorView::refreshPane()
         hint_->setText(QStringLiteral("Click a word in the sentence to open it on ") + website->name +
                        QStringLiteral("."));
         panes_->setCurrentWidget(hint_->parentWidget());
+        dropWebView();
         return;
     }
     if (!web_) {
@@ -243,6 +248,18 @@ void InspectorView::refreshPane()
     }
     web_->setAddress(*address);
     panes_->setCurrentWidget(web_);
+}
+
+// The web view lives only while it is on display, so that coming back to a website shows the
+// word's page afresh, not wherever the listener had followed links to.
+void InspectorView::dropWebView()
+{
+    if (!web_)
+        return;
+    panes_->removeWidget(web_);
+    web_->hide();
+    web_->deleteLater();
+    web_ = nullptr;
 }
 
 void InspectorView::refreshEntry()
@@ -260,10 +277,12 @@ void InspectorView::refreshEntry()
 
 void InspectorView::refreshHistory() { history_->setChains(model_.lookupChains(), model_.picked(), model_.now()); }
 
+void InspectorView::refreshDictionaries() { refreshMenu(); }
+
 void InspectorView::refreshMenu()
 {
-    const QStringList names = dictionaryNames_();
-    dictionaryMenu_->setVisible(names.size() >= 2);
+    const QStringList names = dictionaryNames_ ? dictionaryNames_().value_or(QStringList()) : QStringList();
+    dictionaryMenuRow_->setVisible(names.size() >= 2);
     const QString chosen = QString::fromStdString(model_.dictionaryName());
     dictionaryMenu_->setText(chosen.isEmpty() ? kAllDictionaries : chosen);
 

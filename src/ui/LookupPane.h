@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -31,8 +32,13 @@ class WebView;
 class InspectorView final : public QWidget {
     Q_OBJECT
 public:
-    // `dictionaryNames` gives the names of the active dictionaries for the dictionary menu.
-    InspectorView(AppModel &model, std::function<QStringList()> dictionaryNames, QWidget *parent = nullptr);
+    // `dictionaryNames` gives the names of the active dictionaries for the dictionary menu, or
+    // nothing while they are still being found; it must not wait for them.
+    using DictionaryNames = std::function<std::optional<QStringList>()>;
+    InspectorView(AppModel &model, DictionaryNames dictionaryNames, QWidget *parent = nullptr);
+
+    // Decides the dictionary menu again: call once the dictionaries have settled.
+    void refreshDictionaries();
 
     // The parts, for tests and the window's checks.
     PlainButton *tab(const QString &name) const;
@@ -46,7 +52,7 @@ public:
     QLabel *prompt() const { return prompt_; }
     LookupHistory *history() const { return history_; }
     QLabel *hint() const { return hint_; }
-    // The website pane's web view; nothing until a website's page is first shown.
+    // The website pane's web view; there only while a website's page is on display.
     WebView *webView() const { return web_; }
     // What the pane shows now: the dictionary pane, the hint, or the web view.
     QWidget *pane() const;
@@ -57,12 +63,13 @@ public:
 private:
     void refreshTabs();
     void refreshPane();
+    void dropWebView();
     void refreshEntry();
     void refreshHistory();
     void refreshMenu();
 
     AppModel &model_;
-    std::function<QStringList()> dictionaryNames_;
+    DictionaryNames dictionaryNames_;
 
     QWidget *tabs_ = nullptr;
     std::vector<PlainButton *> tabButtons_;
@@ -71,6 +78,7 @@ private:
     SearchField *search_ = nullptr;
     QStackedWidget *panes_ = nullptr;
     QScrollArea *dictionaryPane_ = nullptr;
+    QWidget *dictionaryMenuRow_ = nullptr; // the menu with the room under it
     QToolButton *dictionaryMenu_ = nullptr;
     EntryView *entry_ = nullptr;
     QWidget *notFoundBox_ = nullptr;

@@ -2,7 +2,8 @@
 
 // The website pane's web view: it loads a page only when it is given an address other than the
 // one it showed last, and keeps the pages of the restricted etymology site to that site (every
-// other request of such a page is blocked; pages of other hosts load freely).
+// other request of such a page, and of the workers it starts, is blocked; pages of other hosts
+// load freely). Its pages load in a profile of their own, off the record.
 
 #include <QUrl>
 #include <QWebEngineView>

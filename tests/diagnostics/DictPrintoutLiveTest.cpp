@@ -46,7 +46,7 @@ TEST(DictPrintoutLive, AnInflectedFormIsFoundThroughItsHead)
 {
     const Outcome r = dicttest({"--dicttest", "brought"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.startsWith("HEAD Bring | Bring\nPOS  _v. t._\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith("HEAD Bring | -\nPOS  _v. t._\n")) << r.out.toStdString();
 }
 
 TEST(DictPrintoutLive, UnknownWordsPrintNothing)

@@ -157,7 +157,21 @@ TEST_F(Lookup, TheDictionariesAreKeptOnlyOnceEveryServerHasAnswered)
     service.settled = true;
     lookup.names();
     service.dictionaries[0].name = "Changed";
+    EXPECT_EQ(lookup.settledNames(), (QStringList{"Oxford", "Webster"}));
     EXPECT_EQ(lookup.names(), (QStringList{"Oxford", "Webster"})) << "kept from then on";
+}
+
+// The inspector's menu asks while the servers may still be starting: until they have settled
+// it is told nothing, and the service (busy starting them) is not asked at all.
+TEST_F(Lookup, SettledNamesWaitForNoServer)
+{
+    service.settled = false;
+    const int calls = service.calls;
+    EXPECT_EQ(lookup.settledNames(), std::nullopt);
+    EXPECT_EQ(service.calls, calls);
+
+    service.settled = true;
+    EXPECT_EQ(lookup.settledNames(), (QStringList{"Oxford", "Webster"}));
 }
 
 } // namespace

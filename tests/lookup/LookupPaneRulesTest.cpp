@@ -59,9 +59,18 @@ TEST(LookupPaneRules, AddIsEnabledForANameAndAnAddressWithTheWord)
         {"", "https://en.wiktionary.org/wiki/{word}", false},
         {"Wiktionary", "https://en.wiktionary.org/wiki/", false},
         {"Wiktionary", "https://", false},
-        // Only the word's place is checked here; the model refuses the rest without a message.
+        // The name's uniqueness is the model's to check; it refuses without a message.
         {"Dictionary", "https://example.org/{word}", true},
-        {"\n", "{word}", true},
+        {"\n", "https://example.org/{word}", true},
+        {"Wiktionary", " \thttp://example.org/?q={word}\t", true},
+        // Only web addresses the model accepts: any other keeps "Add" disabled.
+        {"Wiktionary", "{word}", false},
+        {"Wiktionary", "ftp://example.org/{word}", false},
+        {"Wiktionary", "file:///usr/share/dict/{word}", false},
+        {"Wiktionary", "javascript:alert('{word}')", false},
+        {"Wiktionary", "dict://localhost/d:{word}", false},
+        {"Wiktionary", "https:///{word}", false},
+        {"Wiktionary", "https://exa mple.org/{word}", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(canAddWebsite(c.name, c.address), c.enabled) << c.name << " " << c.address;

@@ -5,7 +5,8 @@
 #include <QChartView>
 #include <QImage>
 #include <QLabel>
-#include <QScatterSeries>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace harkwell {
@@ -38,6 +39,17 @@ QCategoryAxis *axis(QChart *chart, Qt::Alignment where, bool labelled)
     return nullptr;
 }
 
+// The chart at 400 by 533 points, painted over white.
+QImage rendered(StatChart &chart)
+{
+    chart.resize(400, 533);
+    chart.show();
+    QImage image(chart.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    chart.render(&image);
+    return image;
+}
+
 TEST(StatChart, NothingYetWithoutPoints)
 {
     const StatChart chart(StatGraphData("Minutes listened", "minutes", {}, false, "2026-03-30"), kInk);
@@ -54,34 +66,64 @@ TEST(StatChart, FadesOnlyTheUnfinishedBucketAndReddensFalls)
         strokes.emplace_back(stroke.colour, stroke.opacity);
     EXPECT_EQ(strokes, (std::vector<std::pair<QColor, double>>{
                            {GraphInk::down(), 1}, {kInk.primary, 1}, {GraphInk::down(), 0.35}}));
-    StatChart chart(data, kInk);
-    QChart *plot = chartOf(chart);
-    ASSERT_NE(plot, nullptr);
-    double fadedDots = 0;
-    for (QAbstractSeries *series : plot->series()) {
-        if (auto *dots = qobject_cast<QScatterSeries *>(series); dots && dots->opacity() < 1)
-            fadedDots += static_cast<double>(dots->count());
-    }
-    EXPECT_EQ(fadedDots, 1);
+    const std::vector<StatDot> dots = statDots(data, kInk);
+    ASSERT_EQ(dots.size(), data.points.size());
+    EXPECT_EQ(std::count_if(dots.begin(), dots.end(), [](const StatDot &dot) { return dot.opacity < 1; }), 1);
+    EXPECT_DOUBLE_EQ(dots.back().opacity, 0.35);
+    EXPECT_EQ(dots.back().at, QPointF(data.points.back().id, data.points.back().value));
 
     StatGraphData over = data;
     over.partial = false;
     for (const StatStroke &stroke : statStrokes(over, kInk))
         EXPECT_DOUBLE_EQ(stroke.opacity, 1.0);
-    const StatChart finished(over, kInk);
-    for (QAbstractSeries *series : chartOf(finished)->series())
-        EXPECT_DOUBLE_EQ(series->opacity(), 1.0);
+    for (const StatDot &dot : statDots(over, kInk))
+        EXPECT_DOUBLE_EQ(dot.opacity, 1.0);
+}
+
+// Marks on the plot's edges are whole: the zeros along the bottom, the oldest bucket at the
+// leading edge, and a run of zeros.
+TEST(StatChart, MarksOnThePlotsEdgesAreWhole)
+{
+    std::vector<double> month(30, 0);
+    month[10] = 4;
+    month[20] = 2;
+    StatGraphData data = days(month);
+    data.partial = false;
+    ASSERT_DOUBLE_EQ(data.yMin, 0);
+    StatChart chart(data, kInk);
+    const QImage image = rendered(chart);
+    // The pixel that holds the point.
+    const auto dark = [&](QPointF at) {
+        return qGray(image.pixel(int(std::floor(at.x())), int(std::floor(at.y())))) < 100;
+    };
+
+    // The half of a dot (6 wide) below the bottom edge and left of the leading edge.
+    const QPointF oldest = chart.position({0, 0});
+    EXPECT_TRUE(dark(oldest + QPointF(0, 1.5))) << "below the oldest dot";
+    EXPECT_TRUE(dark(oldest + QPointF(-1.5, 0))) << "left of the oldest dot";
+    const QPointF zero = chart.position({25, 0});
+    EXPECT_TRUE(dark(zero + QPointF(0, 1.5))) << "below a zero's dot";
+    // A run of zeros: the stroke (2.5 wide) along the bottom edge has as much ink below its middle
+    // as above it, in the rows of one column.
+    const QPointF run = chart.position({26.5, 0});
+    const auto ink = [&](int row) { return (255 - qGray(image.pixel(int(run.x()), row))) / 255.0; };
+    const int middleRow = int(std::floor(run.y()));
+    const double split = run.y() - middleRow;
+    double above = split * ink(middleRow);
+    double below = (1 - split) * ink(middleRow);
+    for (int i = 1; i <= 3; ++i) {
+        above += ink(middleRow - i);
+        below += ink(middleRow + i);
+    }
+    EXPECT_GT(above, 1);
+    EXPECT_NEAR(below, above, 0.3) << "the stroke along the bottom";
 }
 
 TEST(StatChart, PaintsEveryStrokeInItsColour)
 {
     const StatGraphData data = days({5, 3, 4, 1});
     StatChart chart(data, kInk);
-    chart.resize(400, 533);
-    chart.show();
-    QImage image(chart.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    chart.render(&image);
+    const QImage image = rendered(chart);
     for (const StatStroke &stroke : statStrokes(data, kInk)) {
         // The middle of a stroke, away from the dots: its colour over white, at its opacity.
         const QPoint middle = chart.position((stroke.from + stroke.to) / 2).toPoint();

@@ -9,6 +9,7 @@
 #include "ui/Theme.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -114,6 +115,21 @@ TEST_F(Inspector, ThePlusFormAddsAWebsiteAndStartsAfresh)
     EXPECT_TRUE(inspector.tabNames().contains("Wiktionary"));
     EXPECT_EQ(form->nameField()->text(), "");
     EXPECT_EQ(form->addressField()->text(), "https://");
+
+    // An address that is no web page keeps "Add" disabled, so Return neither closes the form nor
+    // loses what was typed.
+    QTest::mouseClick(inspector.plusButton(), Qt::LeftButton);
+    QTest::keyClicks(form->nameField(), "Files");
+    form->addressField()->setText("file:///usr/share/dict/{word}");
+    EXPECT_FALSE(form->addButton()->isEnabled());
+    QTest::keyClick(form->addressField(), Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->addressField()->text(), "file:///usr/share/dict/{word}");
+    form->addressField()->setText("https://files.example.org/{word}");
+    EXPECT_TRUE(form->addButton()->isEnabled());
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    form->nameField()->clear();
+    form->addressField()->setText("https://");
 
     // A name the model refuses closes the form all the same, adding nothing.
     QTest::mouseClick(inspector.plusButton(), Qt::LeftButton);
@@ -236,6 +252,37 @@ TEST_F(Inspector, TheDictionaryMenuAppearsWithTwoDictionaries)
     items[2]->trigger();
     EXPECT_EQ(rig.model->dictionaryName(), "WordNet");
     EXPECT_EQ(inspector.dictionaryMenu()->text(), "WordNet");
+}
+
+// The dictionaries may be found only after the window is up: the menu is decided again when
+// they settle, and while it is hidden it keeps no room under it.
+TEST_F(Inspector, TheDictionaryMenuIsDecidedAgainWhenTheDictionariesSettle)
+{
+    rig.model->setDictionaryName("");
+    std::optional<QStringList> known;
+    int asked = 0;
+    view = std::make_unique<InspectorView>(*rig.model, [&] {
+        ++asked;
+        return known;
+    });
+    view->resize(708, 1400);
+    view->show();
+    QTest::qWait(0);
+    InspectorView &inspector = *view;
+    QWidget *content = inspector.prompt()->parentWidget();
+    EXPECT_GE(asked, 1);
+    EXPECT_FALSE(shows(inspector.dictionaryMenu()));
+    EXPECT_EQ(inspector.prompt()->y(), 0);
+
+    known = QStringList{"GCIDE", "WordNet"};
+    inspector.refreshDictionaries();
+    content->layout()->activate();
+    ASSERT_TRUE(shows(inspector.dictionaryMenu()));
+    EXPECT_EQ(inspector.dictionaryMenu()->text(), "All dictionaries");
+    EXPECT_EQ(inspector.dictionaryMenu()->menu()->actions().size(), 3);
+    const int menuBottom =
+        inspector.dictionaryMenu()->mapTo(content, QPoint(0, inspector.dictionaryMenu()->height())).y();
+    EXPECT_EQ(inspector.prompt()->y(), menuBottom + 14);
 }
 
 } // namespace

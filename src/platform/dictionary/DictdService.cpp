@@ -70,6 +70,18 @@ void DictdService::prepare()
     });
 }
 
+void DictdService::whenSettled(std::function<void()> settled)
+{
+    {
+        const std::lock_guard lock(settledCallMutex_);
+        if (!settled_.load(std::memory_order_acquire)) {
+            settledCall_ = std::move(settled);
+            return;
+        }
+    }
+    settled();
+}
+
 // A configuration file in the private folder; nothing when it cannot be written.
 std::optional<QString> DictdService::writeConfig(const QString &name, const QByteArray &config)
 {
@@ -142,6 +154,13 @@ const std::vector<DictdService::Served> *DictdService::databases()
     if (answered == servers_.size()) {
         databases_ = std::move(all);
         settled_.store(true, std::memory_order_release);
+        std::function<void()> settled;
+        {
+            const std::lock_guard lock(settledCallMutex_);
+            settled = std::exchange(settledCall_, {});
+        }
+        if (settled)
+            settled();
         return &*databases_;
     }
     partial_ = std::move(all);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -43,6 +44,12 @@ public:
     // once. A call made meanwhile waits only for what is still missing. Once is enough.
     void prepare();
 
+    // Calls `settled` once the dictionaries have settled: at once, on this thread, when they
+    // already have; else on the thread whose call settles them, with the service busy, so it must
+    // only hand the news on (post it) and not call the service. A later call replaces one still
+    // waiting.
+    void whenSettled(std::function<void()> settled);
+
     std::optional<std::vector<Dictionary>> activeDictionaries() override;
     bool dictionariesSettled() override { return settled_.load(std::memory_order_acquire); }
     std::optional<QString> dictionaryName(const Dictionary &dictionary) override;
@@ -66,6 +73,8 @@ private:
 
     std::mutex mutex_;                 // held by every call: the servers answer one question at a time
     std::atomic<bool> settled_{false}; // databases_ is set
+    std::mutex settledCallMutex_;      // guards settledCall_; never held while a server is asked
+    std::function<void()> settledCall_;
     std::thread preparing_;
     DictdOptions options_;
     QTemporaryDir configFolder_;

@@ -141,7 +141,12 @@ QString readHeader(const QString &header, Article &article)
     const auto m = headAndPron.match(header);
     if (m.hasMatch()) {
         article.head = m.captured(1).trimmed();
-        article.pron = pronunciation(m.captured(2));
+        // The syllable spelling marks the stress and the syllables. One that is only the head word
+        // again (a word of one syllable, or a further record that leaves its sound to the first)
+        // says nothing of how the word sounds and is no pronunciation.
+        const QString syllables = m.captured(2).trimmed();
+        if (syllables.compare(article.head, Qt::CaseInsensitive) != 0)
+            article.pron = pronunciation(syllables);
         rest = header.mid(m.capturedEnd());
         for (auto more = alternate.match(rest); more.hasMatch(); more = alternate.match(rest))
             rest = rest.mid(more.capturedEnd());

@@ -62,6 +62,30 @@ TEST(GcideMarkup, Apposition)
         "substance.\n");
 }
 
+TEST(GcideMarkup, APronunciationOnlyWhereTheEntryGivesOne)
+{
+    const struct {
+        const char *record;
+        const char *head;  // the printout's head line
+        const char *plain; // the start of the plain text
+    } cases[] = {
+        // A further record of a word of one syllable: the syllable spelling is the head again.
+        {"Tea \\Tea\\, v. i.\n   To take or drink tea. [Colloq.]\n   [1913 Webster]", "HEAD Tea | -", "v. i. To take"},
+        {"Go \\Go\\, n.\n   A game.", "HEAD Go | -", "n. A game."},
+        // The respelling that follows it is the pronunciation.
+        {"Tea \\Tea\\ (t[=e]), n.\n   The leaves of a shrub.", "HEAD Tea | tē", "Tea | tē | n. The leaves"},
+        // Stress and syllable marks tell how the word sounds.
+        {"Teaberry \\Tea\"ber`ry\\, n. (Bot.)\n   The checkerberry.", "HEAD Teaberry | Tea´berˋry",
+         "Teaberry | Tea´berˋry | n."},
+    };
+    for (const auto &c : cases) {
+        const QString record = QString::fromUtf8(c.record);
+        const std::string printout = printed(gcideMarkup(record));
+        EXPECT_EQ(printout.substr(0, printout.find('\n')), c.head) << c.record;
+        EXPECT_TRUE(gcidePlain(record).startsWith(QString::fromUtf8(c.plain))) << qPrintable(gcidePlain(record));
+    }
+}
+
 TEST(GcideMarkup, LeadDefinitionWithLabelAndSynonyms)
 {
     EXPECT_EQ(
@@ -81,7 +105,7 @@ TEST(GcideMarkup, InflectionsQuotationsAndSubSenses)
     EXPECT_TRUE(linesInOrder(
         printed(gcideMarkup(fixture("gcide-bring.txt"))),
         {
-            "HEAD Bring | Bring",
+            "HEAD Bring | -",
             "POS  _v. t._",
             "TEXT imp. & p. p. Brought; p. pr. & vb. n. Bringing.",
             "TEXT OE. bringen, AS. bringan; akin to OS. brengian, D. brengen, Fries. brenga, OHG. bringan, G. "
@@ -111,7 +135,7 @@ TEST(GcideMarkup, NotesPhrasesAndPhraseSubSenses)
     const std::string text = printed(gcideMarkup(fixture("gcide-went.txt")));
     EXPECT_TRUE(linesInOrder(
         text, {
-                  "HEAD Go | Go",
+                  "HEAD Go | -",
                   "POS  _v. i._",
                   " 2.  To move upon the feet, or step by step; to walk; also, to walk step by step, or leisurely.",
                   "TEXT Note: In old writers go is much used as opposed to run, or ride. \"Whereso I go or ride.\" "

@@ -1,10 +1,12 @@
 #include "platform/dictionary/DictdService.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace harkwell::dictionary {
@@ -64,6 +66,38 @@ TEST(PrivateDictd, PreparedServersAnswerFromTheFirstLookup)
         QThread::msleep(20);
     EXPECT_TRUE(later.dictionariesSettled()) << "the servers answered before any lookup";
     expectInstalledDictionaries(later);
+}
+
+// Servers that take their time to answer: whoever waits for the dictionaries is told once they
+// have settled, exactly once, and someone who asks afterwards is told at once.
+TEST(PrivateDictd, TellsWhenTheDictionariesHaveSettled)
+{
+    QTemporaryDir dir;
+    QFile slow(dir.filePath("slow-dictd"));
+    ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
+    slow.write("#!/bin/sh\nsleep 2\nexec /usr/sbin/dictd \"$@\"\n");
+    slow.close();
+    slow.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    DictdOptions options;
+    options.program = slow.fileName();
+    options.startLimit = std::chrono::seconds(30);
+    DictdService s(options);
+
+    std::atomic<int> told = 0;
+    s.prepare();
+    s.whenSettled([&] { ++told; });
+    EXPECT_EQ(told, 0) << "told before any server answered";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (told == 0 && std::chrono::steady_clock::now() < limit)
+        QThread::msleep(20);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(s.dictionariesSettled());
+    expectInstalledDictionaries(s);
+    EXPECT_EQ(told, 1) << "told once";
+
+    int toldLater = 0;
+    s.whenSettled([&] { ++toldLater; });
+    EXPECT_EQ(toldLater, 1);
 }
 
 TEST(PrivateDictd, AFolderWithoutDatabasesHasNoDictionaries)
