@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+#include <functional>
+
 namespace harkwell {
 namespace {
 
@@ -165,6 +167,50 @@ TEST_F(Stage, TheScrubbersReleaseSeeksInTheTrackItWasDrawnWith)
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at(1.2));
     EXPECT_EQ(rig.model->frame(), trackFrames - 1);
     EXPECT_EQ(rig.model->trackIndex(), 0u);
+}
+
+// A drag cut short by the disc going (the strip is disabled and gets no release) or by another
+// disc coming in ends there: the knob shows the playhead again, and nothing is sought.
+TEST_F(Stage, TheScrubbersDragEndsWhenItsDiscGoesOrChanges)
+{
+    const struct {
+        const char *name;
+        std::function<void(test::ModelRig &)> cut;
+    } cases[] = {
+        {"ejected", [](test::ModelRig &rig) { rig.model->unload(Outcome::stopped); }},
+        {"another disc in its place",
+         [](test::ModelRig &rig) {
+             rig.model->unload(Outcome::stopped);
+             rig.insert(testDisc(2, 90, "Other", "fedcba9876543210fedc"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!rig.model->volume())
+            rig.insert(testDisc(3, 60, "Lectures"));
+        rig.model->seek(105'000, false);
+        Scrubber *bar = stage->transport()->scrubber();
+        const QRect track = bar->barRect();
+        const auto at = [&](double fraction) {
+            return QPoint(track.left() + int(track.width() * fraction), track.center().y());
+        };
+        QTest::mousePress(bar, Qt::LeftButton, {}, at(0.25));
+        QTest::mouseMove(bar, at(0.75));
+        ASSERT_TRUE(bar->dragging().has_value());
+
+        c.cut(rig);
+        EXPECT_FALSE(bar->dragging().has_value());
+        if (!rig.model->volume())
+            rig.insert(testDisc(3, 60, "Lectures"));
+        QTest::mouseMove(bar, at(0.9)); // the button is still held: it drags nothing now
+        const std::int64_t frame = rig.model->frame();
+        EXPECT_NEAR(bar->fractions().played, double(frame) / double(rig.model->volume()->tracks[0].byteCount / 4), 1e-9)
+            << "the knob shows the playhead, not the old drag";
+        // A release arriving late belongs to no drag.
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at(0.75));
+        EXPECT_EQ(rig.model->frame(), frame);
+        rig.model->unload(Outcome::stopped);
+    }
 }
 
 TEST_F(Stage, TheScrubbersKnobShowsWholeAtEitherEnd)
