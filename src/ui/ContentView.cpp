@@ -90,10 +90,14 @@ ContentView::ContentView(AppModel &model, std::function<void(double)> setOutputV
         sidebarWidth_ = rememberedWidth(store.value(settings::sidebarWidth), columns::kSidebarDefault);
         inspectorWidth_ = rememberedWidth(store.value(settings::inspectorWidth), columns::kInspectorDefault);
     }
-    QPalette tinted = palette();
-    tinted.setColor(QPalette::Highlight, Color::brand());
-    tinted.setColor(QPalette::Link, Color::brand());
-    setPalette(tinted);
+    // The window's tint, and below the hairline under the toolbar and the toolbar's glyphs: set
+    // up once, so made again when the appearance changes.
+    followAppearance(this, [this] {
+        QPalette tinted = palette();
+        tinted.setColor(QPalette::Highlight, Color::brand());
+        tinted.setColor(QPalette::Link, Color::brand());
+        setPalette(tinted);
+    });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -122,9 +126,11 @@ ContentView::ContentView(AppModel &model, std::function<void(double)> setOutputV
     auto *rule = new QWidget(this);
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
-    QPalette rulePalette = rule->palette();
-    rulePalette.setColor(QPalette::Window, theme::shade(theme::Shade::quaternary));
-    rule->setPalette(rulePalette);
+    followAppearance(rule, [rule] {
+        QPalette rulePalette = rule->palette();
+        rulePalette.setColor(QPalette::Window, theme::shade(theme::Shade::quaternary));
+        rule->setPalette(rulePalette);
+    });
     column->addWidget(rule);
 
     // The phone popover hangs below its button.
@@ -163,7 +169,7 @@ ContentView::ContentView(AppModel &model, std::function<void(double)> setOutputV
     for (const auto changed : {&AppModel::remoteChanged, &AppModel::showingStatsChanged, &AppModel::volumeChanged})
         connect(&model_, changed, this, &ContentView::showToolbar);
     showTitle();
-    showToolbar();
+    followAppearance(phoneButton_, [this] { showToolbar(); });
 }
 
 void ContentView::setInspector(QWidget *inspector)
@@ -206,10 +212,9 @@ void ContentView::showTitle()
 {
     const std::string title = harkwell::windowTitle(model_.track());
     const std::string subtitle = windowSubtitle(model_.notice(), model_.stateLine());
-    title_->setRuns({{QString::fromStdString(title), theme::font(theme::TextStyle::headline),
-                      theme::shade(theme::Shade::primary)}});
-    subtitle_->setRuns({{QString::fromStdString(subtitle), theme::font(theme::TextStyle::callout),
-                         theme::shade(theme::Shade::secondary)}});
+    title_->setRuns({{QString::fromStdString(title), theme::font(theme::TextStyle::headline), theme::Shade::primary}});
+    subtitle_->setRuns(
+        {{QString::fromStdString(subtitle), theme::font(theme::TextStyle::callout), theme::Shade::secondary}});
     subtitle_->setVisible(!subtitle.empty());
     const QString desktop = titleText(desktopTitle(title, subtitle));
     if (window()->windowTitle() != desktop)

@@ -66,6 +66,47 @@ QColor withOpacity(QColor colour, double opacity)
     return colour;
 }
 
+Ink Ink::brand()
+{
+    Ink ink;
+    ink.kind_ = Kind::brand;
+    return ink;
+}
+
+Ink Ink::fixed(const QColor &colour)
+{
+    Ink ink;
+    ink.kind_ = Kind::fixed;
+    ink.fixed_ = colour;
+    return ink;
+}
+
+Ink Ink::withOpacity(double opacity) const
+{
+    Ink ink = *this;
+    ink.opacity_ *= opacity;
+    return ink;
+}
+
+QColor Ink::resolve(Appearance appearance) const
+{
+    QColor colour;
+    switch (kind_) {
+    case Kind::shade:
+        colour = shade(shade_, appearance);
+        break;
+    case Kind::brand:
+        colour = Color::brand(appearance);
+        break;
+    case Kind::fixed:
+        colour = fixed_;
+        break;
+    }
+    return opacity_ == 1 ? colour : theme::withOpacity(colour, opacity_);
+}
+
+QColor Ink::resolve() const { return resolve(currentAppearance()); }
+
 QFont systemFont(double size, Weight weight, Design design)
 {
     QFont font = QGuiApplication::font();

@@ -3,10 +3,14 @@
 #include "common/Settings.h"
 #include "ui/Controls.h"
 #include "ui/NameDiscField.h"
+#include "ui/PhonePanel.h"
 #include "ui/SidebarView.h"
 #include "ui/StageView.h"
+#include "ui/StatsView.h"
+#include "ui/Theme.h"
 #include "ui/WindowFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -67,6 +71,80 @@ TEST_F(Window, ALongTitleIsCutBeforeTheButtons)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown.front().text.endsWith(QChar(0x2026)));
     EXPECT_LE(QFontMetrics(shown.front().font).horizontalAdvance(shown.front().text), title->width());
+}
+
+// The desktop switching between light and dark while the program runs: the application's
+// palette changes under the window. The test's own palette comes back at the end.
+struct Desktop {
+    QPalette own = QApplication::palette();
+    ~Desktop() { QApplication::setPalette(own); }
+
+    static void switchTo(Appearance appearance)
+    {
+        const bool dark = appearance == Appearance::dark;
+        QPalette palette = QApplication::palette();
+        const QColor background = dark ? QColor(30, 30, 30) : QColor(236, 236, 236);
+        const QColor text = dark ? QColor(Qt::white) : QColor(Qt::black);
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            palette.setColor(role, background);
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, text);
+        QApplication::setPalette(palette);
+        ASSERT_EQ(currentAppearance(), appearance);
+    }
+};
+
+// Everything the window set up from the appearance follows a change of it, both ways: no text
+// keeps the other appearance's colour, and the tint, the tabs, the naming field and "Start the
+// disc over" are drawn in the new appearance's colours.
+TEST_F(Window, ColoursFollowTheDesktopBetweenLightAndDark)
+{
+    Desktop desktop;
+    Desktop::switchTo(Appearance::light);
+    open();
+    view->setPhonePanel(new PhonePanel(*rig.model));
+    view->setStatsPage(new StatsView(rig.model->library()));
+    rig.insert(testDisc(3, 60, "Lectures"));
+    rig.model->setNaming(Naming::asking);
+    QCoreApplication::processEvents();
+    const NameDiscField *naming = view->sidebar()->nameField();
+    ASSERT_NE(naming, nullptr);
+
+    for (const Appearance appearance : {Appearance::dark, Appearance::light}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "to dark" : "to light");
+        const Appearance before = currentAppearance();
+        const auto textColours = [&] {
+            std::vector<std::pair<QString, QColor>> colours;
+            for (QWidget *root : {static_cast<QWidget *>(view.get()), view->phonePanel()})
+                for (const QLabel *label : root->findChildren<QLabel *>())
+                    colours.emplace_back(label->text(), label->palette().color(QPalette::WindowText));
+            return colours;
+        };
+        const auto textBefore = textColours();
+        Desktop::switchTo(appearance);
+
+        const auto textAfter = textColours();
+        ASSERT_EQ(textAfter.size(), textBefore.size());
+        for (std::size_t i = 0; i < textAfter.size(); ++i) {
+            const QColor was = textBefore[i].second;
+            const QColor is = textAfter[i].second;
+            for (const theme::Shade shade :
+                 {theme::Shade::primary, theme::Shade::secondary, theme::Shade::tertiary, theme::Shade::quaternary}) {
+                if (was == theme::shade(shade, before)) {
+                    EXPECT_EQ(is, theme::shade(shade, appearance)) << textAfter[i].first.toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(view->palette().color(QPalette::Highlight), Color::brand(appearance)) << "the window's tint";
+        EXPECT_EQ(view->sidebar()->tabButton(0)->colour(), theme::shade(theme::Shade::primary, appearance));
+        EXPECT_EQ(view->sidebar()->tabButton(1)->colour(), theme::shade(theme::Shade::tertiary, appearance));
+        EXPECT_EQ(view->stage()->startOverButton()->colour(), Color::brand(appearance));
+        EXPECT_EQ(naming->notNow()->colour(), theme::shade(theme::Shade::secondary, appearance));
+        const QColor fill = theme::withOpacity(theme::shade(theme::Shade::quaternary, appearance), 0.5);
+        EXPECT_TRUE(naming->field()->styleSheet().contains(
+            QString("rgba(%1, %2, %3, %4)").arg(fill.red()).arg(fill.green()).arg(fill.blue()).arg(fill.alpha())))
+            << naming->field()->styleSheet().toStdString();
+    }
 }
 
 TEST_F(Window, SpacePlaysAndPausesUnlessAFieldHoldsText)
