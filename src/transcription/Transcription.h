@@ -89,7 +89,8 @@ struct Transcription {
 };
 
 // The status texts.
-inline constexpr const char *kNotAvailableText = "Sentence display is not available for this language on this Mac.";
+inline constexpr const char *kNotAvailableText =
+    "Sentence display is not available for this language on this computer.";
 inline constexpr const char *kCouldNotStartText = "Sentence display could not start.";
 // The streaming session's decoder gave up while running.
 inline constexpr const char *kDecoderStoppedText = "Sentence display stopped: The speech decoder failed.";

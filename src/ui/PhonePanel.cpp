@@ -77,7 +77,7 @@ PhonePanel::PhonePanel(AppModel &model, QWidget *parent) : QWidget(parent), mode
 
     phone_ = wrappingLabel(QString(), theme::font(theme::TextStyle::body), primary, this);
     layout->addWidget(phone_);
-    bringBack_ = new QPushButton("Bring Back to This Mac", this);
+    bringBack_ = new QPushButton("Bring Back to This Computer", this);
     layout->addWidget(bringBack_, 0, Qt::AlignHCenter);
     // The live frame of the moment of the click: a playing phone is ahead of its last report.
     connect(bringBack_, &QPushButton::clicked, this, [this] { model_.endRemote(model_.liveFrame()); });

@@ -134,8 +134,8 @@ StageView::StageView(AppModel &model, QWidget *parent) : QWidget(parent), model_
         sentenceColumn->addWidget(flows_[i]);
     }
     caution_ = plainLabel(theme::font(theme::TextStyle::callout), theme::Shade::tertiary, sentences_);
-    caution_->setText(QStringLiteral("A probable transcription, made by this Mac so you can look words up. Do not "
-                                     "rely on it: refer to the lecture itself."));
+    caution_->setText(QStringLiteral("A probable transcription, made by this computer so you can look words up. "
+                                     "Do not rely on it: refer to the lecture itself."));
     caution_->setWordWrap(true);
     caution_->setContentsMargins(kSide, 4, kSide, 0);
     sentenceColumn->addWidget(caution_);

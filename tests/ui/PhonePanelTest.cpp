@@ -60,6 +60,7 @@ TEST_F(PhonePanelTest, APhoneAndTheButtonThatBringsTheListeningBackAtTheLiveFram
     rig.model->send(Handover::Take{"pad", "Ann's iPad"}, 1'000'000);
     EXPECT_EQ(panel.phoneLabel()->text(), "◐ Ann's iPad has the disc, paused");
     EXPECT_FALSE(panel.bringBackButton()->isHidden());
+    EXPECT_EQ(panel.bringBackButton()->text(), "Bring Back to This Computer");
 
     rig.model->send(Handover::Report{"pad", true});
     EXPECT_EQ(panel.phoneLabel()->text(), "▸ Playing on Ann's iPad");

@@ -1,5 +1,6 @@
 #include "ui/StageView.h"
 
+#include "transcription/Transcription.h"
 #include "ui/Controls.h"
 #include "ui/SentenceFlow.h"
 #include "ui/TransportView.h"
@@ -29,6 +30,21 @@ struct Stage : test::WindowFixture {
         current = stage->flow(1);
     }
     WordView *word(int index) const { return current->wordViews().at(std::size_t(index)); }
+
+    // Moves the playhead where nothing was said and shows `status` there, as the speech gives it.
+    void showStatus(const std::string &status)
+    {
+        rig.model->setSpeechStatus(status);
+        rig.model->seek(2'000'000, false);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                rig.model->tick();
+                return stage->statusLabel()->isVisible();
+            },
+            10'000));
+        // The move restarted the speech, whose first status is its own.
+        rig.model->setSpeechStatus(status);
+    }
 
     StageView *stage = nullptr;
     SentenceFlow *current = nullptr;
@@ -88,17 +104,20 @@ TEST_F(Stage, SentencesGiveWayToSoundAndTheStatusToSentences)
     EXPECT_EQ(stage->statusLabel()->text(), "Listening ahead");
 }
 
+// This is not a Mac: what the listener reads under the sentences, and when the speech cannot
+// run here, names this computer.
+TEST_F(Stage, TheTextsUnderTheSentencesNameThisComputer)
+{
+    ASSERT_TRUE(stage->caution()->isVisible());
+    EXPECT_EQ(stage->caution()->text(), "A probable transcription, made by this computer so you can look words up. "
+                                        "Do not rely on it: refer to the lecture itself.");
+    showStatus(kNotAvailableText);
+    EXPECT_EQ(stage->statusLabel()->text(), "Sentence display is not available for this language on this computer.");
+}
+
 TEST_F(Stage, OutsideTextShowsAsItIs)
 {
-    rig.model->setSpeechStatus(std::string("<b>bold</b> &amp;"));
-    rig.model->seek(2'000'000, false);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            rig.model->tick();
-            return stage->statusLabel()->isVisible();
-        },
-        10'000));
-    rig.model->setSpeechStatus(std::string("<b>bold</b> &amp;"));
+    showStatus("<b>bold</b> &amp;");
     EXPECT_EQ(stage->statusLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(stage->statusLabel()->text(), "<b>bold</b> &amp;");
 }
