@@ -23,6 +23,9 @@ namespace harkwell {
 namespace {
 
 constexpr int kHandle = 3;
+// The phone button's text is cut here: a phone's name is the phone's to choose, and a long
+// one must not widen the toolbar and with it the window.
+constexpr int kPhoneTextMax = 200;
 
 // A divider drawn as a hairline in the middle of its handle.
 class Hairline : public QSplitterHandle {
@@ -46,7 +49,7 @@ protected:
 };
 
 // Text for a button, whose "&" would otherwise mark a shortcut letter.
-QString buttonText(const std::string &text) { return QString::fromStdString(text).replace('&', QStringLiteral("&&")); }
+QString buttonText(QString text) { return text.replace('&', QStringLiteral("&&")); }
 
 // Text for a window title, whose "[*]" would otherwise stand for the modified mark.
 QString titleText(const std::string &text)
@@ -54,9 +57,10 @@ QString titleText(const std::string &text)
     return QString::fromStdString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
-void showItem(QToolButton *button, const ToolbarItem &item)
+void showItem(QToolButton *button, const ToolbarItem &item, int maxTextWidth = QWIDGETSIZE_MAX)
 {
-    button->setText(buttonText(item.label));
+    const QString label = QString::fromStdString(item.label);
+    button->setText(buttonText(QFontMetrics(button->font()).elidedText(label, Qt::ElideRight, maxTextWidth)));
     button->setIcon(glyphIcon(item.symbol, theme::shade(theme::Shade::primary), 16));
     button->setToolTip(QString::fromStdString(item.tooltip));
     button->setEnabled(item.enabled);
@@ -223,7 +227,7 @@ void ContentView::showTitle()
 
 void ContentView::showToolbar()
 {
-    showItem(phoneButton_, phoneItem(model_.remote()));
+    showItem(phoneButton_, phoneItem(model_.remote()), kPhoneTextMax);
     showItem(statsButton_, statsItem(model_.showingStats()));
     showItem(ejectButton_, ejectItem(model_.volume().has_value()));
 }

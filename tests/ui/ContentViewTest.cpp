@@ -73,6 +73,31 @@ TEST_F(Window, ALongTitleIsCutBeforeTheButtons)
     EXPECT_LE(QFontMetrics(shown.front().font).horizontalAdvance(shown.front().text), title->width());
 }
 
+// A phone's name is as long as its owner made it: the button cuts it, and neither the toolbar
+// nor the window's least width grows with it.
+TEST_F(Window, ALongPhoneNameIsCutInTheButton)
+{
+    open({1016, 640});
+    rig.insert(testDisc(3, 60, "Lectures"));
+    const int leastWidth = view->minimumSizeHint().width();
+    const int buttonWidth = view->phoneButton()->sizeHint().width();
+
+    RemoteListener phone;
+    phone.name = std::string(90, 'W');
+    rig.model->setRemote(phone);
+    QCoreApplication::processEvents();
+    const QString shown = view->phoneButton()->text();
+    EXPECT_TRUE(shown.startsWith("On WWW")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LT(view->phoneButton()->sizeHint().width(), buttonWidth + 250);
+    EXPECT_LT(view->minimumSizeHint().width(), leastWidth + 250);
+    EXPECT_LT(view->phoneButton()->geometry().right(), view->width());
+
+    phone.name = "Ann's iPad";
+    rig.model->setRemote(phone);
+    EXPECT_EQ(view->phoneButton()->text(), "On Ann's iPad") << "a short name shows whole";
+}
+
 // The desktop switching between light and dark while the program runs: the application's
 // palette changes under the window. The test's own palette comes back at the end.
 struct Desktop {
