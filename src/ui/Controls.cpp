@@ -108,10 +108,11 @@ QSize WrappingLabel::sizeHint() const
 
 QSize WrappingLabel::minimumSizeHint() const
 {
-    // One character wide: the text can break anywhere.
+    // One character wide, since the text can break anywhere; the height the label takes is
+    // asked for its width, so a single line is the least.
     const QMargins margins = contentsMargins();
-    const int width = margins.left() + QFontMetrics(font()).maxWidth() + margins.right();
-    return {width, heightForWidth(width)};
+    const QFontMetrics metrics(font());
+    return {margins.left() + metrics.maxWidth() + margins.right(), margins.top() + metrics.height() + margins.bottom()};
 }
 
 void WrappingLabel::paintEvent(QPaintEvent *)
@@ -121,11 +122,12 @@ void WrappingLabel::paintEvent(QPaintEvent *)
     layOut(layout, box.width(), alignment());
     const int lineHeight = QFontMetrics(font()).height();
     const int textHeight = std::max(1, layout.lineCount()) * lineHeight;
+    // Text taller than the label starts at its top and is cut at its foot, never drawn above it.
     int top = box.top();
     if (alignment() & Qt::AlignVCenter)
-        top += (box.height() - textHeight) / 2;
+        top += std::max(0, (box.height() - textHeight) / 2);
     else if (alignment() & Qt::AlignBottom)
-        top += box.height() - textHeight;
+        top += std::max(0, box.height() - textHeight);
     QPainter p(this);
     p.setPen(palette().color(foregroundRole()));
     for (int i = 0; i < layout.lineCount(); ++i) {

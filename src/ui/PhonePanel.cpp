@@ -86,6 +86,8 @@ PhonePanel::PhonePanel(AppModel &model, QWidget *parent) : QWidget(parent), mode
     refresh();
 }
 
+QSize PhonePanel::sizeHint() const { return {kPanelWidth, heightForWidth(kPanelWidth)}; }
+
 void PhonePanel::showEvent(QShowEvent *event)
 {
     refresh();
