@@ -1,8 +1,9 @@
 #include "ui/AppearanceWatch.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QWidget>
 
 namespace harkwell {
 
@@ -22,8 +23,17 @@ AppearanceWatch &AppearanceWatch::instance()
 
 bool AppearanceWatch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
-        emit changed();
+    if (event->type() != QEvent::ApplicationPaletteChange || watched != QCoreApplication::instance())
+        return false;
+    // The toolkit tells the windows that exist on screen; a window not shown yet (a popover, say)
+    // would keep the palette it was made with, and pass it on to what it holds.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->windowHandle()) {
+            QEvent paletteChange(QEvent::ApplicationPaletteChange);
+            QCoreApplication::sendEvent(window, &paletteChange);
+        }
+    }
+    emit changed();
     return false;
 }
 

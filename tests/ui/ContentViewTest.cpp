@@ -161,6 +161,8 @@ TEST_F(Window, ColoursFollowTheDesktopBetweenLightAndDark)
             }
         }
         EXPECT_EQ(view->palette().color(QPalette::Highlight), Color::brand(appearance)) << "the window's tint";
+        EXPECT_EQ(view->phonePopover()->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base))
+            << "the phone popover, not shown yet";
         EXPECT_EQ(view->sidebar()->tabButton(0)->colour(), theme::shade(theme::Shade::primary, appearance));
         EXPECT_EQ(view->sidebar()->tabButton(1)->colour(), theme::shade(theme::Shade::tertiary, appearance));
         EXPECT_EQ(view->stage()->startOverButton()->colour(), Color::brand(appearance));
