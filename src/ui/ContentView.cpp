@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "model/AppModel.h"
+#include "ui/AppearanceWatch.h"
 #include "ui/Controls.h"
 #include "ui/Popover.h"
 #include "ui/SidebarView.h"
@@ -94,8 +95,8 @@ ContentView::ContentView(AppModel &model, std::function<void(double)> setOutputV
         sidebarWidth_ = rememberedWidth(store.value(settings::sidebarWidth), columns::kSidebarDefault);
         inspectorWidth_ = rememberedWidth(store.value(settings::inspectorWidth), columns::kInspectorDefault);
     }
-    // The window's tint, and below the hairline under the toolbar and the toolbar's glyphs: set
-    // up once, so made again when the appearance changes.
+    // The window's tint (and below, the hairline under the toolbar and the toolbar's glyphs) is
+    // set up once, so it is made again when the appearance changes.
     followAppearance(this, [this] {
         QPalette tinted = palette();
         tinted.setColor(QPalette::Highlight, Color::brand());

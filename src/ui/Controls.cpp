@@ -2,6 +2,7 @@
 
 #include "deck/DeckPaint.h"
 #include "deck/Glyphs.h"
+#include "ui/AppearanceWatch.h"
 
 #include <QGuiApplication>
 #include <QPainter>

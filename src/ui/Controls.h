@@ -4,7 +4,6 @@
 // markup, borderless text buttons, and icons drawn from the program's own glyphs. Their colours
 // are inks, so they follow the appearance when the desktop changes between light and dark.
 
-#include "ui/AppearanceWatch.h"
 #include "ui/Theme.h"
 
 #include <QAbstractButton>
@@ -58,7 +57,6 @@ public:
     PlainButton(const QString &text, const QFont &font, const theme::Ink &ink, QWidget *parent = nullptr);
 
     void setColour(const theme::Ink &ink);
-    const theme::Ink &ink() const { return ink_; }
     QColor colour() const { return ink_.resolve(); } // as drawn now
     // Room after the text that also takes clicks (the only gap between buttons set side by side).
     void setTrailingPadding(int padding);

@@ -1,6 +1,7 @@
 #include "ui/EntryView.h"
 
 #include "lookup/WordAddress.h"
+#include "ui/AppearanceWatch.h"
 #include "ui/Controls.h"
 #include "ui/Theme.h"
 

@@ -1,6 +1,7 @@
 #include "ui/NameDiscField.h"
 
 #include "model/AppModel.h"
+#include "ui/AppearanceWatch.h"
 #include "ui/Controls.h"
 #include "ui/Theme.h"
 

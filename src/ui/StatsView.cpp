@@ -5,6 +5,7 @@
 #include "stats/ChartRules.h"
 #include "stats/StatCard.h"
 #include "stats/StatsRows.h"
+#include "ui/AppearanceWatch.h"
 #include "ui/Controls.h"
 #include "ui/RowList.h"
 #include "ui/Theme.h"

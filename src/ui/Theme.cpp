@@ -81,28 +81,17 @@ Ink Ink::fixed(const QColor &colour)
     return ink;
 }
 
-Ink Ink::withOpacity(double opacity) const
-{
-    Ink ink = *this;
-    ink.opacity_ *= opacity;
-    return ink;
-}
-
 QColor Ink::resolve(Appearance appearance) const
 {
-    QColor colour;
     switch (kind_) {
     case Kind::shade:
-        colour = shade(shade_, appearance);
-        break;
+        return shade(shade_, appearance);
     case Kind::brand:
-        colour = Color::brand(appearance);
-        break;
+        return Color::brand(appearance);
     case Kind::fixed:
-        colour = fixed_;
         break;
     }
-    return opacity_ == 1 ? colour : theme::withOpacity(colour, opacity_);
+    return fixed_;
 }
 
 QColor Ink::resolve() const { return resolve(currentAppearance()); }

@@ -43,16 +43,14 @@ QColor shade(Shade shade); // for the current appearance
 QColor withOpacity(QColor colour, double opacity);
 
 // A colour by the part it plays: one of the shades, the accent, or a colour that is the same in
-// every appearance, at an opacity. It is resolved each time it is used, for the appearance of
-// the moment, so whatever keeps an ink rather than a colour follows a change between light and
-// dark.
+// every appearance. It is resolved each time it is used, for the appearance of the moment, so
+// whatever keeps an ink rather than a colour follows a change between light and dark.
 class Ink {
 public:
     Ink(Shade shade) : shade_(shade) {} // NOLINT(google-explicit-constructor): a shade is an ink
     static Ink brand();
     static Ink fixed(const QColor &colour);
 
-    Ink withOpacity(double opacity) const;
     QColor resolve(Appearance appearance) const;
     QColor resolve() const; // for the current appearance
 
@@ -65,7 +63,6 @@ private:
     Kind kind_ = Kind::shade;
     Shade shade_ = Shade::primary;
     QColor fixed_;
-    double opacity_ = 1;
 };
 
 enum class Weight { regular, medium, semibold, bold, black };
