@@ -25,13 +25,11 @@ bool AppearanceWatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::ApplicationPaletteChange || watched != QCoreApplication::instance())
         return false;
-    // The toolkit tells the windows that exist on screen; a window not shown yet (a popover, say)
-    // would keep the palette it was made with, and pass it on to what it holds.
+    // Each window takes the new palette and passes it on to what it holds. The toolkit does not
+    // tell every window (not one that was never shown, a popover say): each is told here.
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->windowHandle()) {
-            QEvent paletteChange(QEvent::ApplicationPaletteChange);
-            QCoreApplication::sendEvent(window, &paletteChange);
-        }
+        QEvent paletteChange(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(window, &paletteChange);
     }
     emit changed();
     return false;

@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "ui/Controls.h"
+#include "ui/Desktop.h"
 #include "ui/NameDiscField.h"
 #include "ui/PhonePanel.h"
 #include "ui/SidebarView.h"
@@ -98,34 +99,13 @@ TEST_F(Window, ALongPhoneNameIsCutInTheButton)
     EXPECT_EQ(view->phoneButton()->text(), "On Ann's iPad") << "a short name shows whole";
 }
 
-// The desktop switching between light and dark while the program runs: the application's
-// palette changes under the window. The test's own palette comes back at the end.
-struct Desktop {
-    QPalette own = QApplication::palette();
-    ~Desktop() { QApplication::setPalette(own); }
-
-    static void switchTo(Appearance appearance)
-    {
-        const bool dark = appearance == Appearance::dark;
-        QPalette palette = QApplication::palette();
-        const QColor background = dark ? QColor(30, 30, 30) : QColor(236, 236, 236);
-        const QColor text = dark ? QColor(Qt::white) : QColor(Qt::black);
-        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-            palette.setColor(role, background);
-        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(role, text);
-        QApplication::setPalette(palette);
-        ASSERT_EQ(currentAppearance(), appearance);
-    }
-};
-
 // Everything the window set up from the appearance follows a change of it, both ways: no text
 // keeps the other appearance's colour, and the tint, the tabs, the naming field and "Start the
 // disc over" are drawn in the new appearance's colours.
 TEST_F(Window, ColoursFollowTheDesktopBetweenLightAndDark)
 {
-    Desktop desktop;
-    Desktop::switchTo(Appearance::light);
+    test::Desktop desktop;
+    test::Desktop::switchTo(Appearance::light);
     open();
     view->setPhonePanel(new PhonePanel(*rig.model));
     view->setStatsPage(new StatsView(rig.model->library()));
@@ -146,7 +126,7 @@ TEST_F(Window, ColoursFollowTheDesktopBetweenLightAndDark)
             return colours;
         };
         const auto textBefore = textColours();
-        Desktop::switchTo(appearance);
+        test::Desktop::switchTo(appearance);
 
         const auto textAfter = textColours();
         ASSERT_EQ(textAfter.size(), textBefore.size());
