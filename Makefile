@@ -31,7 +31,7 @@ test: build
 bench: setup
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_ARGS) -DHARKWELL_BENCH=ON
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	bash scripts/run-benchmarks $(BUILD_DIR)/bench
 
 fuzz:
 	bash scripts/setup fuzz

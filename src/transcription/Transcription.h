@@ -98,7 +98,8 @@ struct Transcription {
 };
 
 // The status texts.
-inline constexpr const char *kNotAvailableText = "Sentence display is not available for this language on this Mac.";
+inline constexpr const char *kNotAvailableText =
+    "Sentence display is not available for this language on this computer.";
 inline constexpr const char *kCouldNotStartText = "Sentence display could not start.";
 // Followed by the engine's own words: the recogniser could not be opened, or failed while running.
 inline constexpr const char *kCouldNotStartPrefix = "Sentence display could not start: ";

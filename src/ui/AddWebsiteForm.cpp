@@ -26,7 +26,7 @@ AddWebsiteForm::AddWebsiteForm(std::function<void(const QString &, const QString
     column->setSpacing(10);
 
     column->addWidget(textLabel(QStringLiteral("Add a website"), theme::font(theme::TextStyle::headline),
-                                theme::shade(theme::Shade::primary), this));
+                                theme::Shade::primary, this));
     name_ = new QLineEdit(this);
     name_->setPlaceholderText(QStringLiteral("Name"));
     column->addWidget(name_);
@@ -35,7 +35,7 @@ AddWebsiteForm::AddWebsiteForm(std::function<void(const QString &, const QString
     column->addWidget(address_);
     QLabel *hint = textLabel(
         QStringLiteral("Put {word} where the word goes, like https://www.merriam-webster.com/dictionary/{word}"),
-        theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::secondary), this);
+        theme::font(theme::TextStyle::callout), theme::Shade::secondary, this);
     hint->setWordWrap(true);
     column->addWidget(hint);
 

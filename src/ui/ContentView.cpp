@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "model/AppModel.h"
+#include "ui/AppearanceWatch.h"
 #include "ui/Controls.h"
 #include "ui/Popover.h"
 #include "ui/SidebarView.h"
@@ -23,6 +24,9 @@ namespace harkwell {
 namespace {
 
 constexpr int kHandle = 3;
+// The phone button's text is cut here: a phone's name is the phone's to choose, and a long
+// one must not widen the toolbar and with it the window.
+constexpr int kPhoneTextMax = 200;
 
 // A divider drawn as a hairline in the middle of its handle.
 class Hairline : public QSplitterHandle {
@@ -46,7 +50,7 @@ protected:
 };
 
 // Text for a button, whose "&" would otherwise mark a shortcut letter.
-QString buttonText(const std::string &text) { return QString::fromStdString(text).replace('&', QStringLiteral("&&")); }
+QString buttonText(QString text) { return text.replace('&', QStringLiteral("&&")); }
 
 // Text for a window title, whose "[*]" would otherwise stand for the modified mark.
 QString titleText(const std::string &text)
@@ -54,9 +58,10 @@ QString titleText(const std::string &text)
     return QString::fromStdString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
-void showItem(QToolButton *button, const ToolbarItem &item)
+void showItem(QToolButton *button, const ToolbarItem &item, int maxTextWidth = QWIDGETSIZE_MAX)
 {
-    button->setText(buttonText(item.label));
+    const QString label = QString::fromStdString(item.label);
+    button->setText(buttonText(QFontMetrics(button->font()).elidedText(label, Qt::ElideRight, maxTextWidth)));
     button->setIcon(glyphIcon(item.symbol, theme::shade(theme::Shade::primary), 16));
     button->setToolTip(QString::fromStdString(item.tooltip));
     button->setEnabled(item.enabled);
@@ -90,10 +95,14 @@ ContentView::ContentView(AppModel &model, std::function<void(double)> setOutputV
         sidebarWidth_ = rememberedWidth(store.value(settings::sidebarWidth), columns::kSidebarDefault);
         inspectorWidth_ = rememberedWidth(store.value(settings::inspectorWidth), columns::kInspectorDefault);
     }
-    QPalette tinted = palette();
-    tinted.setColor(QPalette::Highlight, Color::brand());
-    tinted.setColor(QPalette::Link, Color::brand());
-    setPalette(tinted);
+    // The window's tint (and below, the hairline under the toolbar and the toolbar's glyphs) is
+    // set up once, so it is made again when the appearance changes.
+    followAppearance(this, [this] {
+        QPalette tinted = palette();
+        tinted.setColor(QPalette::Highlight, Color::brand());
+        tinted.setColor(QPalette::Link, Color::brand());
+        setPalette(tinted);
+    });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -122,9 +131,11 @@ ContentView::ContentView(AppModel &model, std::function<void(double)> setOutputV
     auto *rule = new QWidget(this);
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
-    QPalette rulePalette = rule->palette();
-    rulePalette.setColor(QPalette::Window, theme::shade(theme::Shade::quaternary));
-    rule->setPalette(rulePalette);
+    followAppearance(rule, [rule] {
+        QPalette rulePalette = rule->palette();
+        rulePalette.setColor(QPalette::Window, theme::shade(theme::Shade::quaternary));
+        rule->setPalette(rulePalette);
+    });
     column->addWidget(rule);
 
     // The phone popover hangs below its button.
@@ -163,7 +174,7 @@ ContentView::ContentView(AppModel &model, std::function<void(double)> setOutputV
     for (const auto changed : {&AppModel::remoteChanged, &AppModel::showingStatsChanged, &AppModel::volumeChanged})
         connect(&model_, changed, this, &ContentView::showToolbar);
     showTitle();
-    showToolbar();
+    followAppearance(phoneButton_, [this] { showToolbar(); });
 }
 
 void ContentView::setInspector(QWidget *inspector)
@@ -206,10 +217,9 @@ void ContentView::showTitle()
 {
     const std::string title = harkwell::windowTitle(model_.track());
     const std::string subtitle = windowSubtitle(model_.notice(), model_.stateLine());
-    title_->setRuns({{QString::fromStdString(title), theme::font(theme::TextStyle::headline),
-                      theme::shade(theme::Shade::primary)}});
-    subtitle_->setRuns({{QString::fromStdString(subtitle), theme::font(theme::TextStyle::callout),
-                         theme::shade(theme::Shade::secondary)}});
+    title_->setRuns({{QString::fromStdString(title), theme::font(theme::TextStyle::headline), theme::Shade::primary}});
+    subtitle_->setRuns(
+        {{QString::fromStdString(subtitle), theme::font(theme::TextStyle::callout), theme::Shade::secondary}});
     subtitle_->setVisible(!subtitle.empty());
     const QString desktop = titleText(desktopTitle(title, subtitle));
     if (window()->windowTitle() != desktop)
@@ -218,7 +228,7 @@ void ContentView::showTitle()
 
 void ContentView::showToolbar()
 {
-    showItem(phoneButton_, phoneItem(model_.remote()));
+    showItem(phoneButton_, phoneItem(model_.remote()), kPhoneTextMax);
     showItem(statsButton_, statsItem(model_.showingStats()));
     showItem(ejectButton_, ejectItem(model_.volume().has_value()));
 }

@@ -2,27 +2,23 @@
 
 #include "deck/DeckPaint.h"
 #include "deck/Glyphs.h"
+#include "ui/AppearanceWatch.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
 
 #include <cmath>
 
 namespace harkwell {
 
-QLabel *plainLabel(const QFont &font, const QColor &colour, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    setTextColour(label, colour);
-    return label;
-}
+namespace {
 
-void setText(QLabel *label, const std::string &text) { label->setText(QString::fromStdString(text)); }
+// The name of the object that keeps a widget's text colour in step with the appearance.
+const QString kTextInk = QStringLiteral("harkwell-text-ink");
 
-void setTextColour(QWidget *widget, const QColor &colour)
+void paintTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -33,8 +29,117 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-PlainButton::PlainButton(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
-    : QAbstractButton(parent), colour_(colour)
+// The lines of `text` in `font` laid out `width` wide, broken at blanks where they can be and
+// inside a word where it is wider than the width.
+void layOut(QTextLayout &layout, int width, Qt::Alignment alignment)
+{
+    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+} // namespace
+
+QLabel *plainLabel(const QFont &font, const theme::Ink &ink, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    setTextColour(label, ink);
+    return label;
+}
+
+void setText(QLabel *label, const std::string &text) { label->setText(QString::fromStdString(text)); }
+
+void setTextColour(QWidget *widget, const theme::Ink &ink)
+{
+    // A later ink replaces the earlier one: the old keeper goes, and with it its connection.
+    delete widget->findChild<QObject *>(kTextInk, Qt::FindDirectChildrenOnly);
+    auto *keeper = new QObject(widget);
+    keeper->setObjectName(kTextInk);
+    followAppearance(keeper, [widget, ink] { paintTextColour(widget, ink.resolve()); });
+}
+
+WrappingLabel::WrappingLabel(const QFont &font, const theme::Ink &ink, QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setFont(font);
+    setTextColour(this, ink);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QStringList WrappingLabel::lines() const
+{
+    QTextLayout layout(text(), font());
+    layOut(layout, contentsRect().width(), alignment());
+    QStringList out;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        out << text().mid(line.textStart(), line.textLength());
+    }
+    return out;
+}
+
+int WrappingLabel::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    QTextLayout layout(text(), font());
+    layOut(layout, width - margins.left() - margins.right(), alignment());
+    const int lines = std::max(1, layout.lineCount());
+    return margins.top() + lines * QFontMetrics(font()).height() + margins.bottom();
+}
+
+QSize WrappingLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    const int width = margins.left() + QFontMetrics(font()).horizontalAdvance(text()) + margins.right() + 1;
+    return {width, heightForWidth(width)};
+}
+
+QSize WrappingLabel::minimumSizeHint() const
+{
+    // One character wide, since the text can break anywhere; the height the label takes is
+    // asked for its width, so a single line is the least.
+    const QMargins margins = contentsMargins();
+    const QFontMetrics metrics(font());
+    return {margins.left() + metrics.maxWidth() + margins.right(), margins.top() + metrics.height() + margins.bottom()};
+}
+
+void WrappingLabel::paintEvent(QPaintEvent *)
+{
+    const QRect box = contentsRect();
+    QTextLayout layout(text(), font());
+    layOut(layout, box.width(), alignment());
+    const int lineHeight = QFontMetrics(font()).height();
+    const int textHeight = std::max(1, layout.lineCount()) * lineHeight;
+    // Text taller than the label starts at its top and is cut at its foot, never drawn above it.
+    int top = box.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += std::max(0, (box.height() - textHeight) / 2);
+    else if (alignment() & Qt::AlignBottom)
+        top += std::max(0, box.height() - textHeight);
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine line = layout.lineAt(i);
+        line.setPosition(QPointF(0, i * lineHeight));
+        line.draw(&p, QPointF(box.left(), top));
+    }
+}
+
+PlainButton::PlainButton(const QString &text, const QFont &font, const theme::Ink &ink, QWidget *parent)
+    : QAbstractButton(parent), ink_(ink)
 {
     setText(text);
     setFont(font);
@@ -42,11 +147,11 @@ PlainButton::PlainButton(const QString &text, const QFont &font, const QColor &c
     setFocusPolicy(Qt::TabFocus);
 }
 
-void PlainButton::setColour(const QColor &colour)
+void PlainButton::setColour(const theme::Ink &ink)
 {
-    if (colour_ == colour)
+    if (ink_ == ink)
         return;
-    colour_ = colour;
+    ink_ = ink;
     update();
 }
 
@@ -66,7 +171,7 @@ void PlainButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setFont(font());
-    QColor colour = colour_;
+    QColor colour = ink_.resolve();
     if (isDown())
         colour.setAlphaF(colour.alphaF() * 0.6f);
     p.setPen(colour);
@@ -147,7 +252,7 @@ void OneLine::paintEvent(QPaintEvent *)
     double x = 0;
     for (const Run &run : shownRuns()) {
         p.setFont(run.font);
-        p.setPen(run.colour);
+        p.setPen(run.colour.resolve());
         p.drawText(QPointF(x, ascent), run.text);
         x += QFontMetricsF(run.font).horizontalAdvance(run.text);
     }

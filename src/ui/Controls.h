@@ -1,7 +1,10 @@
 #pragma once
 
 // Small building blocks the window's views share: labels that never read their text as
-// markup, borderless text buttons, and icons drawn from the program's own glyphs.
+// markup, borderless text buttons, and icons drawn from the program's own glyphs. Their colours
+// are inks, so they follow the appearance when the desktop changes between light and dark.
+
+#include "ui/Theme.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -18,22 +21,43 @@ namespace harkwell {
 
 // A label in a font and colour whose text is always plain: titles from the metadata service
 // or the listener, phone names and transcribed words must show as they are, never as markup.
-QLabel *plainLabel(const QFont &font, const QColor &colour, QWidget *parent);
+QLabel *plainLabel(const QFont &font, const theme::Ink &ink, QWidget *parent);
 
 // Sets a label's text from UTF-8.
 void setText(QLabel *label, const std::string &text);
 
-// Sets the colour a widget draws its text in.
-void setTextColour(QWidget *widget, const QColor &colour);
+// Sets the colour a widget draws its text in, in the appearance of the moment and every later
+// one; a later call replaces the ink.
+void setTextColour(QWidget *widget, const theme::Ink &ink);
+
+// A label of plain text that wraps at blanks and, where one word is wider than the label, inside
+// that word, so that no text makes it wider than the room it is given. Each line is aligned by
+// the label's horizontal alignment.
+class WrappingLabel : public QLabel {
+    Q_OBJECT
+public:
+    WrappingLabel(const QFont &font, const theme::Ink &ink, QWidget *parent = nullptr);
+
+    // The text of each line as laid out in the label's present width.
+    QStringList lines() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 // A borderless text button: only its text, in its font and colour, with a pointing hand.
 class PlainButton : public QAbstractButton {
     Q_OBJECT
 public:
-    PlainButton(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
+    PlainButton(const QString &text, const QFont &font, const theme::Ink &ink, QWidget *parent = nullptr);
 
-    void setColour(const QColor &colour);
-    const QColor &colour() const { return colour_; }
+    void setColour(const theme::Ink &ink);
+    QColor colour() const { return ink_.resolve(); } // as drawn now
     // Room after the text that also takes clicks (the only gap between buttons set side by side).
     void setTrailingPadding(int padding);
     QSize sizeHint() const override;
@@ -42,7 +66,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor colour_;
+    theme::Ink ink_;
     int trailingPadding_ = 0;
 };
 
@@ -54,7 +78,7 @@ public:
     struct Run {
         QString text;
         QFont font;
-        QColor colour;
+        theme::Ink colour;
         bool operator==(const Run &) const = default;
     };
 

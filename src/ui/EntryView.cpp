@@ -1,6 +1,7 @@
 #include "ui/EntryView.h"
 
 #include "lookup/WordAddress.h"
+#include "ui/AppearanceWatch.h"
 #include "ui/Controls.h"
 #include "ui/Theme.h"
 
@@ -68,8 +69,14 @@ EntryView::EntryView(QWidget *parent) : QWidget(parent), fonts_(std::make_unique
     setSizePolicy(policy);
     QFont buttonFont = theme::font(theme::TextStyle::callout);
     buttonFont.setWeight(QFont::Medium);
-    open_ = new PlainButton(QStringLiteral("Open in Dictionary"), buttonFont, Color::brand(), this);
+    open_ = new PlainButton(QStringLiteral("Open in Dictionary"), buttonFont, theme::Ink::brand(), this);
     connect(open_, &QAbstractButton::clicked, this, &EntryView::openInDictionary);
+    // The entry's colours are chosen as its items are made.
+    onAppearanceChange(this, [this] {
+        fonts_ = std::make_unique<Fonts>();
+        if (!items_.empty())
+            setEntry(DictEntry(entry_));
+    });
 }
 
 EntryView::~EntryView() = default;

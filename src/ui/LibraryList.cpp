@@ -55,7 +55,7 @@ LibraryList::LibraryList(AppModel &model, QWidget *parent) : QWidget(parent), mo
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    empty_ = plainLabel(theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::secondary), this);
+    empty_ = plainLabel(theme::font(theme::TextStyle::callout), theme::Shade::secondary, this);
     empty_->setText(QStringLiteral("Discs you listen to are remembered here."));
     empty_->setWordWrap(true);
     empty_->setContentsMargins(0, 6, 0, 6);
@@ -193,8 +193,7 @@ void LibraryList::refreshDetail()
         detailLabels_.pop_back();
     }
     while (detailLabels_.size() < lines.size()) {
-        QLabel *label =
-            plainLabel(theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::secondary), detail_);
+        QLabel *label = plainLabel(theme::font(theme::TextStyle::callout), theme::Shade::secondary, detail_);
         label->setWordWrap(true);
         detail_->layout()->addWidget(label);
         detailLabels_.push_back(label);

@@ -85,7 +85,7 @@ LookupHistory::LookupHistory(QWidget *parent) : QWidget(parent)
     column->setSpacing(0);
     header_ = textLabel(QStringLiteral("LOOKED UP ON THIS DISC"),
                         theme::systemFont(theme::font(theme::TextStyle::caption).pixelSize(), Weight::semibold),
-                        theme::shade(Shade::tertiary), this);
+                        Shade::tertiary, this);
     column->addSpacing(30);
     column->addWidget(header_);
     column->addSpacing(4);

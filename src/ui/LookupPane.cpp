@@ -35,7 +35,7 @@ QFont tabFont() { return theme::systemFont(theme::font(theme::TextStyle::callout
 
 QLabel *secondaryText(const QString &text, QWidget *parent)
 {
-    QLabel *label = textLabel(text, theme::font(theme::TextStyle::body), theme::shade(Shade::secondary), parent);
+    QLabel *label = textLabel(text, theme::font(theme::TextStyle::body), Shade::secondary, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -53,7 +53,7 @@ InspectorView::InspectorView(AppModel &model, DictionaryNames dictionaryNames, Q
     tabs_ = new QWidget(this);
     auto *flow = new FlowLayout(8, tabs_);
     flow->setContentsMargins(22, 16, 22, 12);
-    plus_ = new PlainButton(QStringLiteral("+"), tabFont(), theme::shade(Shade::tertiary), tabs_);
+    plus_ = new PlainButton(QStringLiteral("+"), tabFont(), Shade::tertiary, tabs_);
     plus_->setToolTip(QStringLiteral("Add a website to look words up on"));
     addForm_ = new AddWebsiteForm(
         [this](const QString &name, const QString &address) { model_.addSource(name, address); }, this);
@@ -93,7 +93,7 @@ InspectorView::InspectorView(AppModel &model, DictionaryNames dictionaryNames, Q
     dictionaryMenu_->setPopupMode(QToolButton::InstantPopup);
     dictionaryMenu_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     dictionaryMenu_->setToolTip(QStringLiteral("Choose which dictionary to read from"));
-    setTextColour(dictionaryMenu_, theme::shade(Shade::secondary));
+    setTextColour(dictionaryMenu_, Shade::secondary);
     dictionaryMenu_->setMenu(new QMenu(dictionaryMenu_));
     menuRow->addWidget(dictionaryMenu_, 0, Qt::AlignLeft);
     stack->addWidget(dictionaryMenuRow_);
@@ -109,8 +109,8 @@ InspectorView::InspectorView(AppModel &model, DictionaryNames dictionaryNames, Q
     auto *notFoundColumn = new QVBoxLayout(notFoundBox_);
     notFoundColumn->setContentsMargins(0, 0, 0, 0);
     notFoundColumn->setSpacing(8);
-    notFoundWord_ = textLabel({}, theme::systemFont(30, Weight::bold, theme::Design::serif),
-                              theme::shade(Shade::primary), notFoundBox_);
+    notFoundWord_ =
+        textLabel({}, theme::systemFont(30, Weight::bold, theme::Design::serif), Shade::primary, notFoundBox_);
     notFoundWord_->setWordWrap(true);
     notFoundColumn->addWidget(notFoundWord_);
     notFound_ = secondaryText(
@@ -207,7 +207,7 @@ void InspectorView::refreshTabs()
         auto *flow = static_cast<FlowLayout *>(tabs_->layout());
         flow->removeWidget(plus_);
         for (const QString &name : names) {
-            auto *button = new PlainButton(name, tabFont(), {}, tabs_);
+            auto *button = new PlainButton(name, tabFont(), theme::Shade::tertiary, tabs_);
             button->setTrailingPadding(16);
             button->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(button, &QAbstractButton::clicked, this, [this, name] { model_.setSourceID(name.toStdString()); });
@@ -221,7 +221,7 @@ void InspectorView::refreshTabs()
         flow->addWidget(plus_);
     }
     for (PlainButton *button : tabButtons_)
-        button->setColour(button->text() == chosen ? Color::brand() : theme::shade(Shade::tertiary));
+        button->setColour(button->text() == chosen ? theme::Ink::brand() : Shade::tertiary);
 }
 
 void InspectorView::refreshPane()

@@ -11,6 +11,7 @@ namespace harkwell {
 
 class AppModel;
 class PlainButton;
+class WrappingLabel;
 
 class NameDiscField : public QWidget {
     Q_OBJECT
@@ -19,10 +20,12 @@ public:
 
     QLineEdit *field() const { return field_; }
     PlainButton *notNow() const { return notNow_; }
+    WrappingLabel *unknownLine() const { return unknown_; }
 
 private:
     QLineEdit *field_;
     PlainButton *notNow_;
+    WrappingLabel *unknown_;
 };
 
 } // namespace harkwell

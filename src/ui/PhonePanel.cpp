@@ -24,11 +24,10 @@ constexpr double kCardRadius = 16;
 
 // Plain text, never markup (the phone names itself), centred and wrapped onto as many lines as
 // it needs.
-QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+QLabel *wrappingLabel(const QString &text, const QFont &font, const theme::Ink &ink, QWidget *parent)
 {
-    QLabel *label = plainLabel(font, colour, parent);
+    QLabel *label = new WrappingLabel(font, ink, parent);
     label->setText(text);
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
     return label;
 }
@@ -63,23 +62,22 @@ PhonePanel::PhonePanel(AppModel &model, QWidget *parent) : QWidget(parent), mode
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(kSpacing);
 
-    const QColor primary = theme::shade(theme::Shade::primary);
+    const theme::Ink primary = theme::Shade::primary;
     layout->addWidget(
         wrappingLabel("Listen on iPhone or iPad", theme::font(theme::TextStyle::headline), primary, this));
 
-    failure_ = wrappingLabel(QString(), theme::font(theme::TextStyle::body), Qt::red, this);
+    failure_ = wrappingLabel(QString(), theme::font(theme::TextStyle::body), theme::Ink::fixed(Qt::red), this);
     layout->addWidget(failure_);
 
     code_ = new PairingCode(this);
     layout->addWidget(code_, 0, Qt::AlignHCenter);
 
     layout->addWidget(wrappingLabel("Open Harkwell on the iPhone or iPad and point it at this code.",
-                                    theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::secondary),
-                                    this));
+                                    theme::font(theme::TextStyle::callout), theme::Shade::secondary, this));
 
     phone_ = wrappingLabel(QString(), theme::font(theme::TextStyle::body), primary, this);
     layout->addWidget(phone_);
-    bringBack_ = new QPushButton("Bring Back to This Mac", this);
+    bringBack_ = new QPushButton("Bring Back to This Computer", this);
     layout->addWidget(bringBack_, 0, Qt::AlignHCenter);
     // The live frame of the moment of the click: a playing phone is ahead of its last report.
     connect(bringBack_, &QPushButton::clicked, this, [this] { model_.endRemote(model_.liveFrame()); });
@@ -87,6 +85,8 @@ PhonePanel::PhonePanel(AppModel &model, QWidget *parent) : QWidget(parent), mode
     connect(&model_, &AppModel::remoteChanged, this, &PhonePanel::refresh);
     refresh();
 }
+
+QSize PhonePanel::sizeHint() const { return {kPanelWidth, heightForWidth(kPanelWidth)}; }
 
 void PhonePanel::showEvent(QShowEvent *event)
 {

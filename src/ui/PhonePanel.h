@@ -39,6 +39,9 @@ public:
     PairingCode *pairingCode() const { return code_; }
     QLabel *failureLabel() const { return failure_; }
     QLabel *phoneLabel() const { return phone_; }
+
+    // Exactly as wide as the panel is, and as tall as its texts wrapped in that width.
+    QSize sizeHint() const override;
     QPushButton *bringBackButton() const { return bringBack_; }
 
 protected:

@@ -62,12 +62,12 @@ void RowList::paintEvent(QPaintEvent *event)
         const QString &text = texts.detail;
         const double detailWidth = detailMetrics.horizontalAdvance(text);
         painter.setFont(look_.detailFont);
-        painter.setPen(look_.detailColour);
+        painter.setPen(look_.detailColour.resolve());
         painter.drawText(QPointF(width() - detailWidth, baseline), text);
 
         const double room = std::max(0.0, width() - detailWidth - 2 * kSpacing - kLeastSpace);
         painter.setFont(look_.nameFont);
-        painter.setPen(look_.nameColour);
+        painter.setPen(look_.nameColour.resolve());
         painter.drawText(QPointF(0, baseline), nameMetrics.elidedText(texts.name, Qt::ElideRight, room));
     }
 }

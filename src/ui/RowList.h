@@ -4,7 +4,8 @@
 // detail on the trailing side, their first baselines aligned. Only the rows in view are drawn,
 // and a row's texts are made only when it is first drawn, so that thousands of rows cost little.
 
-#include <QColor>
+#include "ui/Theme.h"
+
 #include <QFont>
 #include <QWidget>
 
@@ -20,8 +21,8 @@ public:
     struct Look {
         QFont nameFont;
         QFont detailFont;
-        QColor nameColour;
-        QColor detailColour;
+        theme::Ink nameColour;
+        theme::Ink detailColour;
         int padding = 0; // above and below each row
     };
 

@@ -78,19 +78,19 @@ SidebarView::SidebarView(AppModel &model, std::function<void(double)> setOutputV
 
     const QFont titleFont = theme::systemFont(18, theme::Weight::bold, theme::Design::serif);
     addGap(top, 10);
-    title_ = plainLabel(titleFont, theme::shade(theme::Shade::primary), content);
+    // A title wraps line by line, each line centred; a word too long for the column (a folder
+    // name, say) breaks inside the word rather than widening the sidebar.
+    title_ = new WrappingLabel(titleFont, theme::Shade::primary, content);
     title_->setAlignment(Qt::AlignHCenter);
-    title_->setWordWrap(true);
     top->addWidget(title_);
     addGap(top, 14);
-    counts_ = plainLabel(theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::secondary), content);
+    counts_ = new WrappingLabel(theme::font(theme::TextStyle::callout), theme::Shade::secondary, content);
     counts_->setAlignment(Qt::AlignHCenter);
-    counts_->setWordWrap(true);
     top->addWidget(counts_);
     namingSlot_ = new QVBoxLayout;
     namingSlot_->setContentsMargins(0, 0, 0, 0);
     namingSlot_->setSpacing(0);
-    searching_ = plainLabel(theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::tertiary), content);
+    searching_ = plainLabel(theme::font(theme::TextStyle::callout), theme::Shade::tertiary, content);
     searching_->setText(QStringLiteral("Looking this disc up\u2026"));
     searching_->setAlignment(Qt::AlignHCenter);
     searching_->setContentsMargins(0, 18, 0, 0);
@@ -103,8 +103,7 @@ SidebarView::SidebarView(AppModel &model, std::function<void(double)> setOutputV
     const QFont tabFont = theme::systemFont(12, theme::Weight::semibold);
     const char *names[] = {"Tracks", "Library"};
     for (int i = 0; i < 2; ++i) {
-        tabs_[i] =
-            new PlainButton(QString::fromLatin1(names[i]), tabFont, theme::shade(theme::Shade::tertiary), content);
+        tabs_[i] = new PlainButton(QString::fromLatin1(names[i]), tabFont, theme::Shade::tertiary, content);
         const SidebarTab tab = i == 0 ? SidebarTab::tracks : SidebarTab::library;
         connect(tabs_[i], &PlainButton::clicked, this, [this, tab] {
             if (model_.tab() != tab)
@@ -163,8 +162,8 @@ void SidebarView::showHeader()
 void SidebarView::showTab()
 {
     const bool library = model_.tab() == SidebarTab::library;
-    tabs_[0]->setColour(theme::shade(library ? theme::Shade::tertiary : theme::Shade::primary));
-    tabs_[1]->setColour(theme::shade(library ? theme::Shade::primary : theme::Shade::tertiary));
+    tabs_[0]->setColour(library ? theme::Shade::tertiary : theme::Shade::primary);
+    tabs_[1]->setColour(library ? theme::Shade::primary : theme::Shade::tertiary);
     if (library && !libraryList_) {
         delete trackList_;
         trackList_ = nullptr;

@@ -20,6 +20,7 @@ class NameDiscField;
 class PlainButton;
 class TapeDeck;
 class TrackList;
+class WrappingLabel;
 
 class SidebarView : public QScrollArea {
     Q_OBJECT
@@ -29,8 +30,8 @@ public:
     ~SidebarView() override;
 
     TapeDeck *deck() const { return deck_; }
-    QLabel *discTitle() const { return title_; }
-    QLabel *countsLine() const { return counts_; }
+    WrappingLabel *discTitle() const { return title_; }
+    WrappingLabel *countsLine() const { return counts_; }
     QLabel *searchingLine() const { return searching_; }
     NameDiscField *nameField() const { return nameField_; }
     PlainButton *tabButton(int index) const { return tabs_[index]; }
@@ -44,8 +45,8 @@ private:
     AppModel &model_;
     std::unique_ptr<ModelDeck> deckModel_;
     TapeDeck *deck_;
-    QLabel *title_;
-    QLabel *counts_;
+    WrappingLabel *title_;
+    WrappingLabel *counts_;
     QLabel *searching_;
     NameDiscField *nameField_ = nullptr;
     QVBoxLayout *namingSlot_;

@@ -33,12 +33,11 @@ public:
         column->setSpacing(8);
         column->addStretch();
         column->addSpacing(kSymbolSize + 12);
-        QLabel *heading =
-            plainLabel(theme::systemFont(22, theme::Weight::bold), theme::shade(theme::Shade::primary), this);
+        QLabel *heading = plainLabel(theme::systemFont(22, theme::Weight::bold), theme::Shade::primary, this);
         heading->setText(title);
         heading->setAlignment(Qt::AlignHCenter);
         column->addWidget(heading);
-        QLabel *text = plainLabel(theme::font(theme::TextStyle::body), theme::shade(theme::Shade::secondary), this);
+        QLabel *text = plainLabel(theme::font(theme::TextStyle::body), theme::Shade::secondary, this);
         text->setText(description);
         text->setAlignment(Qt::AlignHCenter);
         text->setWordWrap(true);
@@ -105,7 +104,7 @@ StageView::StageView(AppModel &model, QWidget *parent) : QWidget(parent), model_
     resumeNote_ = new OneLine(resumeRow_);
     resume->addWidget(resumeNote_, 0, Qt::AlignVCenter);
     startOver_ = new PlainButton(QStringLiteral("Start the disc over"), theme::systemFont(12, theme::Weight::medium),
-                                 Color::brand(), resumeRow_);
+                                 theme::Ink::brand(), resumeRow_);
     connect(startOver_, &PlainButton::clicked, &model_, [this] { model_.seek(0, false); });
     resume->addWidget(startOver_, 0, Qt::AlignVCenter);
     resume->addStretch();
@@ -134,15 +133,15 @@ StageView::StageView(AppModel &model, QWidget *parent) : QWidget(parent), model_
         flows_[i] = new SentenceFlow(model_, i == 1, kSide, sentences_);
         sentenceColumn->addWidget(flows_[i]);
     }
-    caution_ = plainLabel(theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::tertiary), sentences_);
-    caution_->setText(QStringLiteral("A probable transcription, made by this Mac so you can look words up. Do not "
-                                     "rely on it: refer to the lecture itself."));
+    caution_ = plainLabel(theme::font(theme::TextStyle::callout), theme::Shade::tertiary, sentences_);
+    caution_->setText(QStringLiteral("A probable transcription, made by this computer so you can look words up. "
+                                     "Do not rely on it: refer to the lecture itself."));
     caution_->setWordWrap(true);
     caution_->setContentsMargins(kSide, 4, kSide, 0);
     sentenceColumn->addWidget(caution_);
     middleColumn->addWidget(sentences_);
-    status_ = plainLabel(theme::systemFont(40, theme::Weight::medium, theme::Design::serif),
-                         theme::shade(theme::Shade::quaternary), middle);
+    status_ = plainLabel(theme::systemFont(40, theme::Weight::medium, theme::Design::serif), theme::Shade::quaternary,
+                         middle);
     status_->setWordWrap(true);
     status_->setContentsMargins(kSide, 0, kSide, 0);
     middleColumn->addWidget(status_);
@@ -204,11 +203,11 @@ void StageView::showHeader()
     const QFont callout = theme::font(theme::TextStyle::callout);
     if (header == StageHeader::phone) {
         phoneLine_->setRuns({{QString::fromStdString(phoneLead(remote->name)),
-                              theme::systemFont(callout.pixelSize(), theme::Weight::semibold), Color::brand()},
-                             {QString::fromUtf8(kPhoneTail), callout, theme::shade(theme::Shade::secondary)}});
+                              theme::systemFont(callout.pixelSize(), theme::Weight::semibold), theme::Ink::brand()},
+                             {QString::fromUtf8(kPhoneTail), callout, theme::Shade::secondary}});
     } else if (header == StageHeader::resume) {
         const std::string note = resumeNoteText(*model_.resume(), *record, model_.now());
-        resumeNote_->setRuns({{QString::fromStdString(note), callout, theme::shade(theme::Shade::secondary)}});
+        resumeNote_->setRuns({{QString::fromStdString(note), callout, theme::Shade::secondary}});
     }
 }
 

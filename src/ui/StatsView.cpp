@@ -5,6 +5,7 @@
 #include "stats/ChartRules.h"
 #include "stats/StatCard.h"
 #include "stats/StatsRows.h"
+#include "ui/AppearanceWatch.h"
 #include "ui/Controls.h"
 #include "ui/RowList.h"
 #include "ui/Theme.h"
@@ -71,22 +72,22 @@ namespace {
 
 QWidget *heading(const QString &title, QWidget *parent)
 {
-    QLabel *label = textLabel(title.toUpper(), theme::systemFont(10, Weight::semibold), theme::shade(Shade::tertiary));
+    QLabel *label = textLabel(title.toUpper(), theme::systemFont(10, Weight::semibold), Shade::tertiary);
     return padded(label, QMargins(0, 30, 0, 8), parent);
 }
 
 QLabel *secondaryText(const QString &text, QWidget *parent = nullptr)
 {
-    QLabel *label = textLabel(text, theme::font(theme::TextStyle::body), theme::shade(Shade::secondary), parent);
+    QLabel *label = textLabel(text, theme::font(theme::TextStyle::body), Shade::secondary, parent);
     label->setWordWrap(true);
     return label;
 }
 
 RowList *rowList(int padding, QWidget *parent)
 {
-    return new RowList({theme::systemFont(13, Weight::medium), theme::systemFont(13), theme::shade(Shade::primary),
-                        theme::shade(Shade::secondary), padding},
-                       parent);
+    return new RowList(
+        {theme::systemFont(13, Weight::medium), theme::systemFont(13), Shade::primary, Shade::secondary, padding},
+        parent);
 }
 
 } // namespace
@@ -108,15 +109,15 @@ StatsView::StatsView(Library &library, std::function<TimePoint()> now, QWidget *
 
     column->addSpacing(14);
     column->addWidget(textLabel(QStringLiteral("Listening"), theme::systemFont(30, Weight::bold, theme::Design::serif),
-                                theme::shade(Shade::primary), page));
+                                Shade::primary, page));
 
     switchRow_ = new QWidget(page);
     auto *switches = new QHBoxLayout(switchRow_);
     switches->setContentsMargins(0, 14, 0, 12);
     switches->setSpacing(18);
     const QFont switchFont = theme::systemFont(13, Weight::semibold);
-    daily_ = new PlainButton(QStringLiteral("Daily"), switchFont, theme::shade(Shade::primary), switchRow_);
-    weeklyButton_ = new PlainButton(QStringLiteral("Weekly"), switchFont, theme::shade(Shade::tertiary), switchRow_);
+    daily_ = new PlainButton(QStringLiteral("Daily"), switchFont, Shade::primary, switchRow_);
+    weeklyButton_ = new PlainButton(QStringLiteral("Weekly"), switchFont, Shade::tertiary, switchRow_);
     switches->addWidget(daily_, 0, Qt::AlignVCenter);
     switches->addWidget(weeklyButton_, 0, Qt::AlignVCenter);
     switches->addStretch(1);
@@ -139,8 +140,7 @@ StatsView::StatsView(Library &library, std::function<TimePoint()> now, QWidget *
     column->addWidget(discs_);
 
     column->addWidget(heading(QStringLiteral("Words opened in the dictionary"), page));
-    noWords_ = textLabel(QStringLiteral("None yet."), theme::font(theme::TextStyle::body),
-                         theme::shade(Shade::secondary), page);
+    noWords_ = textLabel(QStringLiteral("None yet."), theme::font(theme::TextStyle::body), Shade::secondary, page);
     column->addWidget(noWords_);
     words_ = rowList(4, page);
     column->addWidget(words_);
@@ -150,6 +150,8 @@ StatsView::StatsView(Library &library, std::function<TimePoint()> now, QWidget *
     connect(&library_, &Library::discsChanged, this, &StatsView::outdated);
     connect(&library_, &Library::listenedChanged, this, &StatsView::outdated);
     connect(&library_, &Library::lookupLogChanged, this, &StatsView::outdated);
+    // The cards take their colours as they are made.
+    onAppearanceChange(this, [this] { showCards(); });
     rebuild();
 }
 
@@ -219,8 +221,8 @@ void StatsView::showCards()
     cards_.clear();
     if (enough) {
         const bool byWeek = weekly();
-        daily_->setColour(theme::shade(byWeek ? Shade::tertiary : Shade::primary));
-        weeklyButton_->setColour(theme::shade(byWeek ? Shade::primary : Shade::tertiary));
+        daily_->setColour(byWeek ? Shade::tertiary : Shade::primary);
+        weeklyButton_->setColour(byWeek ? Shade::primary : Shade::tertiary);
         const std::string today = StatGraphData::today(now_());
         const StatInk ink{theme::shade(Shade::primary), theme::shade(Shade::secondary)};
         const struct {

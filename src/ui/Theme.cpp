@@ -66,6 +66,36 @@ QColor withOpacity(QColor colour, double opacity)
     return colour;
 }
 
+Ink Ink::brand()
+{
+    Ink ink;
+    ink.kind_ = Kind::brand;
+    return ink;
+}
+
+Ink Ink::fixed(const QColor &colour)
+{
+    Ink ink;
+    ink.kind_ = Kind::fixed;
+    ink.fixed_ = colour;
+    return ink;
+}
+
+QColor Ink::resolve(Appearance appearance) const
+{
+    switch (kind_) {
+    case Kind::shade:
+        return shade(shade_, appearance);
+    case Kind::brand:
+        return Color::brand(appearance);
+    case Kind::fixed:
+        break;
+    }
+    return fixed_;
+}
+
+QColor Ink::resolve() const { return resolve(currentAppearance()); }
+
 QFont systemFont(double size, Weight weight, Design design)
 {
     QFont font = QGuiApplication::font();

@@ -42,6 +42,29 @@ QColor shade(Shade shade); // for the current appearance
 // `colour` with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor colour, double opacity);
 
+// A colour by the part it plays: one of the shades, the accent, or a colour that is the same in
+// every appearance. It is resolved each time it is used, for the appearance of the moment, so
+// whatever keeps an ink rather than a colour follows a change between light and dark.
+class Ink {
+public:
+    Ink(Shade shade) : shade_(shade) {} // NOLINT(google-explicit-constructor): a shade is an ink
+    static Ink brand();
+    static Ink fixed(const QColor &colour);
+
+    QColor resolve(Appearance appearance) const;
+    QColor resolve() const; // for the current appearance
+
+    bool operator==(const Ink &) const = default;
+
+private:
+    enum class Kind { shade, brand, fixed };
+    Ink() = default;
+
+    Kind kind_ = Kind::shade;
+    Shade shade_ = Shade::primary;
+    QColor fixed_;
+};
+
 enum class Weight { regular, medium, semibold, bold, black };
 enum class Design { plain, serif, monospaced, rounded };
 

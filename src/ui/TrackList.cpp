@@ -28,7 +28,7 @@ TrackList::TrackList(AppModel &model, QWidget *parent) : QWidget(parent), model_
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-    empty_ = plainLabel(theme::font(theme::TextStyle::callout), theme::shade(theme::Shade::secondary), this);
+    empty_ = plainLabel(theme::font(theme::TextStyle::callout), theme::Shade::secondary, this);
     empty_->setText(QStringLiteral("No disc in the drive."));
     empty_->setContentsMargins(8, 6, 8, 6);
     layout_->addWidget(empty_);

@@ -220,6 +220,22 @@ void Scrubber::mouseReleaseEvent(QMouseEvent *event)
         seek_(scrubberTarget(track_, scrubberFraction(event->position().x() - barRect().left(), barRect().width())));
 }
 
+void Scrubber::cancelDrag()
+{
+    if (!dragging_)
+        return;
+    dragging_.reset();
+    update();
+}
+
+void Scrubber::changeEvent(QEvent *event)
+{
+    // A disabled bar gets no release: the drag would otherwise hold the knob where it was.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        cancelDrag();
+    QWidget::changeEvent(event);
+}
+
 TransportView::TransportView(AppModel &model, QWidget *parent) : QWidget(parent), model_(model)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -304,6 +320,12 @@ void TransportView::refresh()
 {
     const bool loaded = model_.volume().has_value();
     setEnabled(loaded);
+    // A drag measured against one disc never seeks in another (a new title is the same disc).
+    std::string disc = loaded ? model_.volume()->id : std::string();
+    if (disc != disc_) {
+        disc_ = std::move(disc);
+        scrubber_->cancelDrag();
+    }
     play_->setPlaying(model_.isPlaying());
     const TrackInfo *track = model_.track();
     scrubber_->setValues(trackSpan(track), track != nullptr, model_.frame(), model_.secondsAhead());

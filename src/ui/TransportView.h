@@ -73,6 +73,8 @@ public:
     void setValues(const TrackSpan &track, bool hasTrack, std::int64_t frame, std::int64_t secondsAhead);
     ScrubberFractions fractions() const;
     const std::optional<double> &dragging() const { return dragging_; }
+    // Ends a drag without seeking: the disc it was measured against has gone or changed.
+    void cancelDrag();
 
     // The room the widget keeps around the bar for the knob.
     static QMargins knobRoom();
@@ -89,6 +91,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     std::function<void(std::int64_t)> seek_;
@@ -141,6 +144,7 @@ private:
     RoundButton *back_;
     PlayButton *play_;
     Scrubber *scrubber_;
+    std::string disc_; // the id of the disc the strip shows, empty without one
     QImage shadow_;
 };
 

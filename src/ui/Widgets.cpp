@@ -7,9 +7,9 @@
 
 namespace harkwell {
 
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+QLabel *textLabel(const QString &text, const QFont &font, const theme::Ink &ink, QWidget *parent)
 {
-    QLabel *label = plainLabel(font, colour, parent);
+    QLabel *label = plainLabel(font, ink, parent);
     label->setText(text);
     return label;
 }

@@ -2,7 +2,8 @@
 
 // Plain labels with their text, and padding around a widget that a layout honours.
 
-#include <QColor>
+#include "ui/Theme.h"
+
 #include <QFont>
 #include <QMargins>
 
@@ -12,7 +13,7 @@ class QWidget;
 namespace harkwell {
 
 // A label of plain text (never read as markup) in a font and colour.
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
+QLabel *textLabel(const QString &text, const QFont &font, const theme::Ink &ink, QWidget *parent = nullptr);
 
 // The widget inside a box that adds the padding around it; hide or show the box, not the widget.
 // (A label's own contents margins are reset by its frame whenever the style polishes it.)

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoWords", [](SelfTestSetup &s, auto &) { s.speech = &test::sessionWithoutModels; },
                     headThen({"read    5 s of audio from track 2 in \\d+\\.\\d s", "peak    777 of .*",
                               "speech  0 words in \\d+\\.\\d s  status: Sentence display is not available for this "
-                              "language on this Mac\\.",
+                              "language on this computer\\.",
                               "dict    values -> value \\| ˈvalyo͞o \\| 3 lines", "dict    continuum -> nothing",
                               "dict    Therapy's -> nothing", "library .*"}),
                     1}),

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.speech = &test::sessionWithoutModels;
                     s.length = std::chrono::seconds(30); // the failure ends the run early
                 },
-                {" +\\d+\\.\\d status Sentence display is not available for this language on this Mac\\.",
+                {" +\\d+\\.\\d status Sentence display is not available for this language on this computer\\.",
                  "FAIL: the speech session could not start"},
                 1},
         RowCase{"SessionStopsAfterStarting",

@@ -2,11 +2,16 @@
 
 #include "common/Settings.h"
 #include "ui/Controls.h"
+#include "ui/Desktop.h"
 #include "ui/NameDiscField.h"
+#include "ui/PhonePanel.h"
 #include "ui/SidebarView.h"
 #include "ui/StageView.h"
+#include "ui/StatsView.h"
+#include "ui/Theme.h"
 #include "ui/WindowFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -67,6 +72,86 @@ TEST_F(Window, ALongTitleIsCutBeforeTheButtons)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown.front().text.endsWith(QChar(0x2026)));
     EXPECT_LE(QFontMetrics(shown.front().font).horizontalAdvance(shown.front().text), title->width());
+}
+
+// A phone's name is as long as its owner made it: the button cuts it, and neither the toolbar
+// nor the window's least width grows with it.
+TEST_F(Window, ALongPhoneNameIsCutInTheButton)
+{
+    open({1016, 640});
+    rig.insert(testDisc(3, 60, "Lectures"));
+    const int leastWidth = view->minimumSizeHint().width();
+    const int buttonWidth = view->phoneButton()->sizeHint().width();
+
+    RemoteListener phone;
+    phone.name = std::string(90, 'W');
+    rig.model->setRemote(phone);
+    QCoreApplication::processEvents();
+    const QString shown = view->phoneButton()->text();
+    EXPECT_TRUE(shown.startsWith("On WWW")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LT(view->phoneButton()->sizeHint().width(), buttonWidth + 250);
+    EXPECT_LT(view->minimumSizeHint().width(), leastWidth + 250);
+    EXPECT_LT(view->phoneButton()->geometry().right(), view->width());
+
+    phone.name = "Ann's iPad";
+    rig.model->setRemote(phone);
+    EXPECT_EQ(view->phoneButton()->text(), "On Ann's iPad") << "a short name shows whole";
+}
+
+// Everything the window set up from the appearance follows a change of it, both ways: no text
+// keeps the other appearance's colour, and the tint, the tabs, the naming field and "Start the
+// disc over" are drawn in the new appearance's colours.
+TEST_F(Window, ColoursFollowTheDesktopBetweenLightAndDark)
+{
+    test::Desktop desktop;
+    test::Desktop::switchTo(Appearance::light);
+    open();
+    view->setPhonePanel(new PhonePanel(*rig.model));
+    view->setStatsPage(new StatsView(rig.model->library()));
+    rig.insert(testDisc(3, 60, "Lectures"));
+    rig.model->setNaming(Naming::asking);
+    QCoreApplication::processEvents();
+    const NameDiscField *naming = view->sidebar()->nameField();
+    ASSERT_NE(naming, nullptr);
+
+    for (const Appearance appearance : {Appearance::dark, Appearance::light}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "to dark" : "to light");
+        const Appearance before = currentAppearance();
+        const auto textColours = [&] {
+            std::vector<std::pair<QString, QColor>> colours;
+            for (QWidget *root : {static_cast<QWidget *>(view.get()), view->phonePanel()})
+                for (const QLabel *label : root->findChildren<QLabel *>())
+                    colours.emplace_back(label->text(), label->palette().color(QPalette::WindowText));
+            return colours;
+        };
+        const auto textBefore = textColours();
+        test::Desktop::switchTo(appearance);
+
+        const auto textAfter = textColours();
+        ASSERT_EQ(textAfter.size(), textBefore.size());
+        for (std::size_t i = 0; i < textAfter.size(); ++i) {
+            const QColor was = textBefore[i].second;
+            const QColor is = textAfter[i].second;
+            for (const theme::Shade shade :
+                 {theme::Shade::primary, theme::Shade::secondary, theme::Shade::tertiary, theme::Shade::quaternary}) {
+                if (was == theme::shade(shade, before)) {
+                    EXPECT_EQ(is, theme::shade(shade, appearance)) << textAfter[i].first.toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(view->palette().color(QPalette::Highlight), Color::brand(appearance)) << "the window's tint";
+        EXPECT_EQ(view->phonePopover()->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base))
+            << "the phone popover, not shown yet";
+        EXPECT_EQ(view->sidebar()->tabButton(0)->colour(), theme::shade(theme::Shade::primary, appearance));
+        EXPECT_EQ(view->sidebar()->tabButton(1)->colour(), theme::shade(theme::Shade::tertiary, appearance));
+        EXPECT_EQ(view->stage()->startOverButton()->colour(), Color::brand(appearance));
+        EXPECT_EQ(naming->notNow()->colour(), theme::shade(theme::Shade::secondary, appearance));
+        const QColor fill = theme::withOpacity(theme::shade(theme::Shade::quaternary, appearance), 0.5);
+        EXPECT_TRUE(naming->field()->styleSheet().contains(
+            QString("rgba(%1, %2, %3, %4)").arg(fill.red()).arg(fill.green()).arg(fill.blue()).arg(fill.alpha())))
+            << naming->field()->styleSheet().toStdString();
+    }
 }
 
 TEST_F(Window, SpacePlaysAndPausesUnlessAFieldHoldsText)

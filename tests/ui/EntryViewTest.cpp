@@ -1,6 +1,7 @@
 #include "ui/EntryView.h"
 
 #include "ui/Controls.h"
+#include "ui/Desktop.h"
 
 #include <QDesktopServices>
 #include <QSignalSpy>
@@ -106,6 +107,35 @@ TEST_F(Entry, OpenInDictionaryHandsTheHeadWordToTheDesktop)
     QDesktopServices::unsetUrlHandler("dict");
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls[0].toString(QUrl::FullyEncoded), "dict://localhost/d:ice%20cream");
+}
+
+// The entry's colours are chosen as its lines are made; a change between light and dark while
+// it shows makes them again: its words are drawn light on dark, then dark on light.
+TEST_F(Entry, ItsTextFollowsTheAppearance)
+{
+    test::Desktop desktop;
+    const QRect word = view.wordRect("frozen").value();
+    for (const Appearance appearance : {Appearance::dark, Appearance::light}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        test::Desktop::switchTo(appearance);
+        const QImage shot = view.grab().toImage();
+        // Beside the word, where nothing is written, is the background.
+        const int background = shot.pixelColor(view.width() - 2, word.center().y()).lightness();
+        int lightest = 0;
+        int darkest = 255;
+        for (int y = word.top(); y <= word.bottom(); ++y) {
+            for (int x = word.left(); x <= word.right(); ++x) {
+                const int lightness = shot.pixelColor(x, y).lightness();
+                lightest = std::max(lightest, lightness);
+                darkest = std::min(darkest, lightness);
+            }
+        }
+        if (appearance == Appearance::dark) {
+            EXPECT_GT(lightest, background + 100) << "light ink on the dark background";
+        } else {
+            EXPECT_LT(darkest, background - 100) << "dark ink on the light background";
+        }
+    }
 }
 
 } // namespace

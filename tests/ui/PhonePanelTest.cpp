@@ -5,6 +5,7 @@
 #include "support/TempHome.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ TEST_F(PhonePanelTest, APhoneAndTheButtonThatBringsTheListeningBackAtTheLiveFram
     rig.model->send(Handover::Take{"pad", "Ann's iPad"}, 1'000'000);
     EXPECT_EQ(panel.phoneLabel()->text(), "◐ Ann's iPad has the disc, paused");
     EXPECT_FALSE(panel.bringBackButton()->isHidden());
+    EXPECT_EQ(panel.bringBackButton()->text(), "Bring Back to This Computer");
 
     rig.model->send(Handover::Report{"pad", true});
     EXPECT_EQ(panel.phoneLabel()->text(), "▸ Playing on Ann's iPad");
@@ -73,6 +75,37 @@ TEST_F(PhonePanelTest, APhoneAndTheButtonThatBringsTheListeningBackAtTheLiveFram
     EXPECT_FALSE(rig.model->isPlaying());
     EXPECT_TRUE(panel.phoneLabel()->isHidden());
     EXPECT_TRUE(panel.bringBackButton()->isHidden());
+}
+
+// The popover takes the panel's size hint. A phone's name is the phone's own: without a blank
+// in it, it breaks inside the word, and every text gets the height of its wrapped lines, so
+// none is drawn over another or over the code.
+TEST_F(PhonePanelTest, ALongPhoneNameWrapsAndNothingOverlaps)
+{
+    rig.phone->linkFailure = "The iPhone link could not start: Address already in use";
+    rig.model->send(Handover::Take{"pad", std::string(90, 'W')}, 1'000'000);
+    panel.refresh();
+    EXPECT_EQ(panel.sizeHint().width(), 320);
+    panel.show();
+    panel.resize(panel.sizeHint());
+    QCoreApplication::processEvents();
+
+    std::vector<QWidget *> items;
+    for (int i = 0; i < panel.layout()->count(); ++i)
+        if (QWidget *item = panel.layout()->itemAt(i)->widget(); item && item->isVisible())
+            items.push_back(item);
+    ASSERT_EQ(items.size(), 6u); // title, failure, code, instruction, phone, button
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QWidget *item = items[i];
+        EXPECT_LE(item->geometry().right(), panel.width() - 1) << i;
+        if (item->hasHeightForWidth()) {
+            EXPECT_GE(item->height(), item->heightForWidth(item->width())) << i << " is cut short";
+        }
+        if (i > 0) {
+            EXPECT_GT(item->geometry().top(), items[i - 1]->geometry().bottom()) << i;
+        }
+    }
+    EXPECT_LE(items.back()->geometry().bottom(), panel.height() - 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/SidebarView.h"
 
+#include "deck/TapeDeck.h"
 #include "ui/Controls.h"
 #include "ui/LibraryList.h"
 #include "ui/NameDiscField.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSplitter>
 
 namespace harkwell {
 namespace {
@@ -54,6 +56,57 @@ TEST_F(Sidebar, HeaderNamesTheDiscOrAsksForOne)
     EXPECT_TRUE(typedIn);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(typedIn);
+}
+
+// A folder name as the title is one long word. It breaks inside the word, every line centred,
+// and the column keeps its width: the deck, the counts line and the track lengths stay whole.
+// At the narrowest sidebar the naming field's row wraps its text beside the button.
+TEST_F(Sidebar, ATitleWithoutBlanksWrapsInsideTheColumn)
+{
+    const QString title = "Introduction_to_Macroeconomics_and_Public_Finance_Disc_01";
+    rig.insert(testDisc(3, 60, title.toStdString()));
+    rig.model->setNaming(Naming::asking);
+    for (const int width : {270, 360}) {
+        SCOPED_TRACE(width);
+        const QList<int> sizes = view->splitter()->sizes();
+        view->splitter()->setSizes({width, sizes[0] + sizes[1] - width, sizes[2]});
+        QCoreApplication::processEvents();
+        ASSERT_EQ(sidebar()->width(), width);
+        const QWidget *viewport = sidebar()->viewport();
+        const auto leftAndRight = [&](const QWidget *widget) {
+            const QPoint at = widget->mapTo(viewport, QPoint(0, 0));
+            return std::pair{at.x(), at.x() + widget->width()};
+        };
+        const auto whole = [&](const QWidget *widget) {
+            const auto [left, right] = leftAndRight(widget);
+            return left >= 0 && right <= viewport->width();
+        };
+        EXPECT_LE(sidebar()->widget()->width(), viewport->width());
+        EXPECT_TRUE(whole(sidebar()->deck()));
+        EXPECT_TRUE(whole(sidebar()->trackList()->rows().at(0)));
+
+        WrappingLabel *shown = sidebar()->discTitle();
+        EXPECT_TRUE(whole(shown));
+        const QStringList lines = shown->lines();
+        EXPECT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.join(QString()), title);
+        EXPECT_GE(shown->height(), int(lines.size()) * shown->fontMetrics().height()) << "every line shows";
+        // Each line centred: the label spans the column and centres its text.
+        const auto [left, right] = leftAndRight(shown);
+        EXPECT_NEAR(left + right, viewport->width(), 2);
+        EXPECT_TRUE(shown->alignment() & Qt::AlignHCenter);
+        const auto [countsLeft, countsRight] = leftAndRight(sidebar()->countsLine());
+        EXPECT_NEAR(countsLeft + countsRight, viewport->width(), 2) << "the counts line is centred";
+
+        NameDiscField *field = sidebar()->nameField();
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(whole(field));
+        EXPECT_TRUE(whole(field->notNow()));
+        EXPECT_GE(field->notNow()->width(), field->notNow()->sizeHint().width()) << "\"Not now\" is not cut";
+        const WrappingLabel *unknown = field->unknownLine();
+        EXPECT_EQ(unknown->lines().join(QString()), "No catalogue knows this disc.");
+        EXPECT_LE(leftAndRight(unknown).second, leftAndRight(field->notNow()).first);
+    }
 }
 
 TEST_F(Sidebar, ATrackRowClickSeeksToItsStart)

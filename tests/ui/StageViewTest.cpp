@@ -1,11 +1,14 @@
 #include "ui/StageView.h"
 
+#include "transcription/Transcription.h"
 #include "ui/Controls.h"
 #include "ui/SentenceFlow.h"
 #include "ui/TransportView.h"
 #include "ui/WindowFixture.h"
 
 #include <QLabel>
+
+#include <functional>
 
 namespace harkwell {
 namespace {
@@ -27,6 +30,21 @@ struct Stage : test::WindowFixture {
         current = stage->flow(1);
     }
     WordView *word(int index) const { return current->wordViews().at(std::size_t(index)); }
+
+    // Moves the playhead where nothing was said and shows `status` there, as the speech gives it.
+    void showStatus(const std::string &status)
+    {
+        rig.model->setSpeechStatus(status);
+        rig.model->seek(2'000'000, false);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                rig.model->tick();
+                return stage->statusLabel()->isVisible();
+            },
+            10'000));
+        // The move restarted the speech, whose first status is its own.
+        rig.model->setSpeechStatus(status);
+    }
 
     StageView *stage = nullptr;
     SentenceFlow *current = nullptr;
@@ -86,17 +104,20 @@ TEST_F(Stage, SentencesGiveWayToSoundAndTheStatusToSentences)
     EXPECT_EQ(stage->statusLabel()->text(), "Listening ahead");
 }
 
+// This is not a Mac: what the listener reads under the sentences, and when the speech cannot
+// run here, names this computer.
+TEST_F(Stage, TheTextsUnderTheSentencesNameThisComputer)
+{
+    ASSERT_TRUE(stage->caution()->isVisible());
+    EXPECT_EQ(stage->caution()->text(), "A probable transcription, made by this computer so you can look words up. "
+                                        "Do not rely on it: refer to the lecture itself.");
+    showStatus(kNotAvailableText);
+    EXPECT_EQ(stage->statusLabel()->text(), "Sentence display is not available for this language on this computer.");
+}
+
 TEST_F(Stage, OutsideTextShowsAsItIs)
 {
-    rig.model->setSpeechStatus(std::string("<b>bold</b> &amp;"));
-    rig.model->seek(2'000'000, false);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            rig.model->tick();
-            return stage->statusLabel()->isVisible();
-        },
-        10'000));
-    rig.model->setSpeechStatus(std::string("<b>bold</b> &amp;"));
+    showStatus("<b>bold</b> &amp;");
     EXPECT_EQ(stage->statusLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(stage->statusLabel()->text(), "<b>bold</b> &amp;");
 }
@@ -165,6 +186,50 @@ TEST_F(Stage, TheScrubbersReleaseSeeksInTheTrackItWasDrawnWith)
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at(1.2));
     EXPECT_EQ(rig.model->frame(), trackFrames - 1);
     EXPECT_EQ(rig.model->trackIndex(), 0u);
+}
+
+// A drag cut short by the disc going (the strip is disabled and gets no release) or by another
+// disc coming in ends there: the knob shows the playhead again, and nothing is sought.
+TEST_F(Stage, TheScrubbersDragEndsWhenItsDiscGoesOrChanges)
+{
+    const struct {
+        const char *name;
+        std::function<void(test::ModelRig &)> cut;
+    } cases[] = {
+        {"ejected", [](test::ModelRig &rig) { rig.model->unload(Outcome::stopped); }},
+        {"another disc in its place",
+         [](test::ModelRig &rig) {
+             rig.model->unload(Outcome::stopped);
+             rig.insert(testDisc(2, 90, "Other", "fedcba9876543210fedc"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!rig.model->volume())
+            rig.insert(testDisc(3, 60, "Lectures"));
+        rig.model->seek(105'000, false);
+        Scrubber *bar = stage->transport()->scrubber();
+        const QRect track = bar->barRect();
+        const auto at = [&](double fraction) {
+            return QPoint(track.left() + int(track.width() * fraction), track.center().y());
+        };
+        QTest::mousePress(bar, Qt::LeftButton, {}, at(0.25));
+        QTest::mouseMove(bar, at(0.75));
+        ASSERT_TRUE(bar->dragging().has_value());
+
+        c.cut(rig);
+        EXPECT_FALSE(bar->dragging().has_value());
+        if (!rig.model->volume())
+            rig.insert(testDisc(3, 60, "Lectures"));
+        QTest::mouseMove(bar, at(0.9)); // the button is still held: it drags nothing now
+        const std::int64_t frame = rig.model->frame();
+        EXPECT_NEAR(bar->fractions().played, double(frame) / double(rig.model->volume()->tracks[0].byteCount / 4), 1e-9)
+            << "the knob shows the playhead, not the old drag";
+        // A release arriving late belongs to no drag.
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at(0.75));
+        EXPECT_EQ(rig.model->frame(), frame);
+        rig.model->unload(Outcome::stopped);
+    }
 }
 
 TEST_F(Stage, TheScrubbersKnobShowsWholeAtEitherEnd)

@@ -6,6 +6,7 @@
 #include "stats/StatCard.h"
 #include "support/TempHome.h"
 #include "ui/Controls.h"
+#include "ui/Desktop.h"
 #include "ui/RowList.h"
 #include "ui/Theme.h"
 
@@ -69,6 +70,32 @@ TEST_F(StatsPage, ChartsNeedThreeDaysOfListening)
     for (const StatCard *card : page->cards())
         titles.push_back(card->chart()->data().title);
     EXPECT_EQ(titles, (std::vector<std::string>{"Minutes listened", "Discs completed", "Words cleared"}));
+}
+
+// The cards take their colours as they are made: a change between light and dark makes them
+// again in the new appearance's.
+TEST_F(StatsPage, TheCardsFollowTheAppearance)
+{
+    test::Desktop desktop;
+    test::Desktop::switchTo(Appearance::light);
+    listenOnDays(3);
+    auto page = openPage();
+    ASSERT_TRUE(chartsShown(*page));
+    for (const Appearance appearance : {Appearance::dark, Appearance::light}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        test::Desktop::switchTo(appearance);
+        ASSERT_EQ(page->cards().size(), 3u);
+        for (const StatCard *card : page->cards()) {
+            const QString title = QString::fromStdString(card->chart()->data().title);
+            const QLabel *shown = nullptr;
+            for (const QLabel *label : card->findChildren<QLabel *>())
+                if (label->text() == title)
+                    shown = label;
+            ASSERT_NE(shown, nullptr) << title.toStdString();
+            EXPECT_EQ(shown->palette().color(QPalette::WindowText), theme::shade(theme::Shade::primary, appearance))
+                << title.toStdString();
+        }
+    }
 }
 
 TEST_F(StatsPage, TheDailyOrWeeklyChoiceIsKeptAcrossARestart)
