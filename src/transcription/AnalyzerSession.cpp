@@ -31,11 +31,6 @@ bool madeUp(const speech::HeardText &heard)
            (heard.noSpeechProbability > kDoubtfulNoSpeech && heard.averageLogProbability < kUnsureLogProbability);
 }
 
-std::int64_t streamFrame(std::int64_t streamSample)
-{
-    return static_cast<std::int64_t>(static_cast<double>(streamSample) * 44'100.0 / speech::kRecognizerRate);
-}
-
 class Stream {
 public:
     Stream(speech::TextRecognizer &recognizer, speech::WordAligner &aligner, const CacheReader &audio,
@@ -136,8 +131,9 @@ private:
         std::vector<Word> words;
         words.reserve(written.size());
         for (std::size_t i = 0; i < written.size(); ++i)
-            words.push_back(Word::make(written[i].text, base_ + streamFrame(utterance.start + placed[i].start),
-                                       base_ + streamFrame(utterance.start + placed[i].end)));
+            words.push_back(Word::make(written[i].text,
+                                       base_ + speech::framesOfRecognizerSamples(utterance.start + placed[i].start),
+                                       base_ + speech::framesOfRecognizerSamples(utterance.start + placed[i].end)));
         return words;
     }
 

@@ -15,11 +15,6 @@ constexpr int kCutWindows = 40;
 
 std::int64_t frameAt(double seconds) { return static_cast<std::int64_t>(seconds * 44'100.0); }
 
-std::int64_t samplesToFrames(std::int64_t samples16k)
-{
-    return frameAt(static_cast<double>(samples16k) / speech::kRecognizerRate);
-}
-
 } // namespace
 
 std::int64_t Transcription::quietCut(const CacheReader &audio, std::int64_t from, std::int64_t count)
@@ -90,8 +85,8 @@ std::vector<Word> Transcription::recognize(std::span<const std::int16_t> audio16
     std::vector<Word> out;
     out.reserve(decoded.size());
     for (auto &word : decoded)
-        out.push_back(Word::make(std::move(word.text), samplesToFrames(word.startSample) + base,
-                                 samplesToFrames(word.endSample) + base));
+        out.push_back(Word::make(std::move(word.text), speech::framesOfRecognizerSamples(word.startSample) + base,
+                                 speech::framesOfRecognizerSamples(word.endSample) + base));
     return out;
 }
 

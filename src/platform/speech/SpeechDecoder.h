@@ -17,6 +17,12 @@ namespace harkwell::speech {
 // The recogniser hears 16 kHz mono.
 inline constexpr int kRecognizerRate = 16'000;
 
+// CD frames (44.1 kHz) in `samples` of the recogniser's rate, rounded toward zero.
+inline std::int64_t framesOfRecognizerSamples(std::int64_t samples)
+{
+    return static_cast<std::int64_t>(static_cast<double>(samples) / kRecognizerRate * 44'100.0);
+}
+
 // One recognised word. Times are 16 kHz sample offsets from the first sample of its utterance.
 struct DecodedWord {
     std::string text;
