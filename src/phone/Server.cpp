@@ -2,6 +2,7 @@
 
 #include "common/Trace.h"
 #include "phone/Lossless.h"
+#include "phone/Places.h"
 #include "phone/ServerCore.h"
 
 #include <QCoreApplication>
@@ -75,9 +76,11 @@ void PhoneServer::Core::accept()
         closeOnExec(socket.native_handle());
         const std::uint64_t id = nextId++;
         auto connection = std::make_shared<PhoneConnection>(*this, id, std::move(socket));
-        if (connections.size() >= options.maxConnections ||
-            openFrom(connection->peer()) >= options.maxConnectionsPerPeer) {
-            connection->close(); // too many at once: this peer sees its connection closed
+        if (openFrom(connection->peer()) >= options.maxConnectionsPerPeer ||
+            (connections.size() >= options.maxConnections && !makeRoom())) {
+            // Its address holds its share already, or every place answers a paired phone: this
+            // peer sees its connection closed.
+            connection->close();
         } else {
             connections.emplace(id, connection);
             connection->start();
@@ -90,6 +93,21 @@ std::size_t PhoneServer::Core::openFrom(const std::string &peer) const
 {
     return static_cast<std::size_t>(std::count_if(connections.begin(), connections.end(),
                                                   [&](const auto &open) { return open.second->peer() == peer; }));
+}
+
+bool PhoneServer::Core::makeRoom()
+{
+    std::vector<OpenPlace> open;
+    open.reserve(connections.size());
+    for (const auto &[id, connection] : connections)
+        open.push_back(OpenPlace{id, connection->peer(), connection->paired()});
+    const std::optional<std::uint64_t> leaving = placeToFree(open);
+    if (!leaving)
+        return false;
+    // Closing erases it from the map, which may hold its last owner.
+    const std::shared_ptr<PhoneConnection> connection = connections.at(*leaving);
+    connection->close();
+    return true;
 }
 
 void PhoneServer::Core::acceptFailed(const asio::error_code &error)
@@ -143,6 +161,7 @@ void PhoneServer::Core::route(const std::shared_ptr<PhoneConnection> &connection
         return;
     }
     wrongCodes.right(connection->peer());
+    connection->pair();
     if (piece)
         askForPiece(connection->id(), std::move(request->query));
     else

@@ -7,12 +7,16 @@
 // ("phone-pieces"), so neither the main thread nor the I/O thread ever waits on the other's
 // work.
 //
-// Limits: at most 64 connections at once and at most 8 of them from one address, so that no
-// one peer can hold every place (more are closed at once); a head must arrive within a few
-// seconds, a reply is sent within two minutes, and after the reply the sending side is shut
-// down and what the peer still sends is read for a moment before the close, so that the reply
-// is not lost to a reset. An address that sends ten wrong pairing codes in a row is
-// refused for a minute.
+// Limits: at most 64 connections at once, so that a crowd cannot use up the descriptors, and
+// at most 8 of them from one address (a ninth is closed at once). When all 64 are open, a new
+// connection takes the place of one that has not shown the pairing code: the oldest of the
+// address holding the most of those (Places.h says why). Counting addresses alone cannot keep
+// idle or slow connections from shutting a paired phone out, since a peer on the local network
+// can take several. Connections answering a paired phone never give way; when every place
+// does, the new connection is closed. A head must arrive within a few seconds, a reply is sent
+// within two minutes, and after the reply the sending side is shut down and what the peer
+// still sends is read for a moment before the close, so that the reply is not lost to a reset.
+// An address that sends ten wrong pairing codes in a row is refused for a minute.
 
 #include "phone/PhoneLink.h"
 

@@ -37,6 +37,9 @@ struct PhoneServer::Core {
     void forget(std::uint64_t id);
     // How many connections from this address are open.
     std::size_t openFrom(const std::string &peer) const;
+    // Closes the connection that gives up its place to a newcomer (see Places.h); false when
+    // none may.
+    bool makeRoom();
     // Closes the listener and every connection and ends the I/O thread's loop.
     void shutDown();
 
@@ -74,8 +77,11 @@ public:
     void send(Reply reply);
     // Closes at once, without a reply (or after one); the server forgets the connection.
     void close();
+    // Its head carried the right code: from now on it answers a paired phone.
+    void pair() { paired_ = true; }
 
     std::uint64_t id() const { return id_; }
+    bool paired() const { return paired_; }
     // The peer's address as text; empty when it had gone before it was asked.
     const std::string &peer() const { return peer_; }
 
@@ -94,6 +100,7 @@ private:
     Reply reply_;
     std::string replyHead_;
     std::size_t drained_ = 0;
+    bool paired_ = false;
     bool closed_ = false;
 };
 

@@ -68,6 +68,8 @@ public:
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
     }
     void finishSending() { ::shutdown(fd_, SHUT_WR); }
+    // The socket, to wait on many peers at once.
+    int fd() const { return fd_; }
     // Leaves with a reset rather than a clean close.
     void reset()
     {
@@ -75,6 +77,23 @@ public:
         ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         ::close(fd_);
         fd_ = -1;
+    }
+
+    // Whether bytes or the end of the connection arrive within `wait`; reads nothing.
+    bool hears(std::chrono::milliseconds wait)
+    {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, static_cast<int>(wait.count())) > 0;
+    }
+
+    // The error the connection has met, 0 for none (and clears it). A byte sent after the
+    // server has closed its end meets a reset, even where it had only stopped sending before.
+    int error()
+    {
+        int error = 0;
+        socklen_t size = sizeof error;
+        ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size);
+        return error;
     }
 
     struct Received {

@@ -1,5 +1,6 @@
 #include "phone/Server.h"
 
+#include "Crowd.h"
 #include "Peers.h"
 #include "Tools.h"
 #include "disc/CachedDisc.h"
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sys/resource.h>
 #include <thread>
 
@@ -243,30 +246,103 @@ TEST_F(Server, ASilentPeerIsClosedAfterTheHeadDeadline)
     EXPECT_EQ(requests.answers.load(), 0);
 }
 
-TEST_F(Server, MorePeersThanTheCapAreClosedAndServingGoesOn)
+TEST_F(Server, WhenThePlacesRunOutTheOldestWaitingConnectionOfTheBusiestAddressGivesWay)
 {
+    const struct {
+        const char *name;
+        const char *head; // what each peer holding a place sends; nullptr: nothing
+    } cases[] = {
+        {"silent", nullptr},
+        {"refused and draining", "GET /echo?token=1 HTTP/1.1\r\n\r\n"},
+    };
+    for (const auto &c : cases) {
+        PhoneServerOptions options;
+        options.headWait = 60s;
+        options.drainWait = 60s;
+        serve(options);
+        // Every place taken: first a lone peer, the oldest of all, then the rest from addresses
+        // each holding as many as its cap allows but the last.
+        std::vector<std::unique_ptr<test::Peer>> holders;
+        holders.push_back(std::make_unique<test::Peer>(port, "127.0.1.100"));
+        for (std::size_t i = 1; i < options.maxConnections; ++i) {
+            const std::string from = "127.0.1." + std::to_string(1 + (i - 1) / options.maxConnectionsPerPeer);
+            holders.push_back(std::make_unique<test::Peer>(port, from.c_str()));
+        }
+        for (const auto &holder : holders) {
+            if (!c.head)
+                continue;
+            holder->send(c.head);
+            ASSERT_TRUE(holder->hears(20s)) << c.name; // its refusal: it drains now
+        }
+        const auto pairedFrom = [&](const char *from) {
+            return test::whileServing([&] {
+                test::Peer peer(port, from);
+                peer.send("GET /echo?token=024680 HTTP/1.1\r\n\r\n");
+                return peer.receive();
+            });
+        };
+        // A newcomer from an address that holds its share already is still refused.
+        const auto beyondItsShare = pairedFrom("127.0.1.1");
+        EXPECT_TRUE(beyondItsShare.closed) << c.name;
+        EXPECT_EQ(beyondItsShare.bytes, "") << c.name;
+        // A newcomer from elsewhere is answered, in the place of the oldest of 127.0.1.1's.
+        const auto newcomer = pairedFrom("127.0.2.1");
+        EXPECT_EQ(test::statusLine(newcomer.bytes), "HTTP/1.1 200 OK") << c.name;
+        // Which the server still holds: a byte sent to a closed end meets a reset.
+        for (const auto &holder : holders)
+            holder->send("x");
+        bool left = false;
+        for (int i = 0; i < 500 && !left; ++i) {
+            left = holders[1]->error() != 0;
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_TRUE(left) << c.name;
+        for (std::size_t i = 0; i < holders.size(); ++i) {
+            if (i != 1) {
+                EXPECT_EQ(holders[i]->error(), 0) << c.name << " " << i;
+            }
+        }
+    }
+}
+
+TEST_F(Server, ConnectionsAnsweringAPairedPhoneNeverGiveWay)
+{
+    // The hops to the main thread are held here until every place answers a paired phone.
+    struct Held {
+        std::mutex mutex;
+        std::vector<std::function<void()>> hops;
+    };
+    const auto held = std::make_shared<Held>();
     PhoneServerOptions options;
-    options.headWait = 60s;
+    options.toMain = [held](std::function<void()> hop) {
+        const std::lock_guard lock(held->mutex);
+        held->hops.push_back(std::move(hop));
+    };
     serve(options);
-    // Silent peers from enough addresses to fill every place, each address to its own cap.
-    std::vector<std::unique_ptr<test::Peer>> silent;
+    const auto heldHops = [&] {
+        const std::lock_guard lock(held->mutex);
+        return held->hops.size();
+    };
+    std::vector<std::unique_ptr<test::Peer>> paired;
     for (std::size_t i = 0; i < options.maxConnections; ++i) {
         const std::string from = "127.0.1." + std::to_string(1 + i / options.maxConnectionsPerPeer);
-        silent.push_back(std::make_unique<test::Peer>(port, from.c_str()));
+        paired.push_back(std::make_unique<test::Peer>(port, from.c_str()));
+        paired.back()->send("GET /echo?token=024680&n=" + std::to_string(i) + " HTTP/1.1\r\n\r\n");
     }
-    const auto extra = test::whileServing([&] {
-        test::Peer peer(port, "127.0.2.1");
-        peer.send("GET /echo?token=024680 HTTP/1.1\r\n\r\n");
-        return peer.receive();
-    });
-    EXPECT_TRUE(extra.closed);
-    EXPECT_EQ(extra.bytes, "");
-    silent.clear(); // their ends of stream free the places
-    // The server hears of the closes in its own time: ask until a place is free again.
-    std::string reply;
-    for (int i = 0; i < 200 && reply.empty(); ++i)
-        reply = get("/echo?token=024680");
-    EXPECT_EQ(test::statusLine(reply), "HTTP/1.1 200 OK");
+    for (int i = 0; i < 2'000 && heldHops() < options.maxConnections; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(heldHops(), options.maxConnections);
+    test::Peer newcomer(port, "127.0.2.1");
+    newcomer.send("GET /echo?token=024680 HTTP/1.1\r\n\r\n");
+    const auto refused = newcomer.receive();
+    EXPECT_TRUE(refused.closed);
+    EXPECT_EQ(refused.bytes, "");
+    for (const auto &hop : held->hops)
+        hop();
+    for (std::size_t i = 0; i < paired.size(); ++i) {
+        const auto received = paired[i]->receive();
+        EXPECT_EQ(test::bodyOf(received.bytes), "/echo n=" + std::to_string(i) + " token=024680") << i;
+    }
 }
 
 TEST_F(Server, OneAddressHoldingIdleConnectionsCannotShutOthersOut)
@@ -288,6 +364,18 @@ TEST_F(Server, OneAddressHoldingIdleConnectionsCannotShutOthersOut)
     for (const auto &peer : idle)
         stillOpen += peer->receive(100ms).closed ? 0 : 1;
     EXPECT_EQ(stillOpen, options.maxConnectionsPerPeer);
+}
+
+TEST_F(Server, ACrowdOfIdleAndSlowConnectionsFromManyAddressesCannotShutAPairedPhoneOut)
+{
+    serve();
+    test::Crowd crowd(port);
+    ASSERT_TRUE(crowd.fills(PhoneServerOptions{}.maxConnections));
+    // Requests spread over the seconds in which the slow heads gain their bytes.
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(400ms);
+        EXPECT_EQ(test::statusLine(get("/echo?token=024680&n=" + std::to_string(i))), "HTTP/1.1 200 OK") << i;
+    }
 }
 
 TEST_F(Server, APeerThatHangsUpMidReplyHarmsNothing)
