@@ -2,7 +2,10 @@
 // - a 30-second piece encoded and served with one encoder thread: under 150 ms;
 // - "/state" while four pieces are fetched at once: no reply slower than 20 ms;
 // - "/state" from a load generator of many clients: at least 2,000 requests a second with no
-//   failed request, while the main thread stays responsive (its largest lateness is shown).
+//   failed request, while the main thread stays responsive (its largest lateness is shown);
+// - "/state" while a crowd tries to hold every place (eight connections from each of ten
+//   addresses, half silent, half trickling a head a byte a second, each reopened as soon as it
+//   is dropped): every request answered, none waiting 2 s or more (median and worst shown).
 // The benchmarks run on their own thread; the main thread runs the event loop the requests
 // hop to, as in the program.
 
@@ -10,6 +13,7 @@
 #include "common/Frames.h"
 #include "fixtures/SpokenAudio.h"
 #include "model/ModelFakes.h"
+#include "phone/Crowd.h"
 #include "phone/Lossless.h"
 #include "phone/Server.h"
 
@@ -224,6 +228,37 @@ BENCHMARK(BM_StateUnderALoadGenerator)
     ->Unit(benchmark::kSecond)
     ->UseManualTime()
     ->Iterations(2);
+
+void BM_StateInACrowd(benchmark::State &bench)
+{
+    Link link(2);
+    test::Crowd crowd(link.link->port());
+    // Measuring starts once the places have run out.
+    if (!crowd.fills(PhoneServerOptions{}.maxConnections)) {
+        bench.SkipWithError("the crowd never filled the places");
+        return;
+    }
+    const int droppedBefore = crowd.dropped();
+    const auto crowdStart = Clock::now();
+    std::vector<double> waits;
+    int failed = 0;
+    for (auto _ : bench) {
+        const auto start = Clock::now();
+        if (!fetch(link.link->port(), link.state))
+            ++failed;
+        const std::chrono::duration<double> took = Clock::now() - start;
+        bench.SetIterationTime(took.count());
+        waits.push_back(took.count() * 1e3);
+        std::this_thread::sleep_for(100ms); // a phone polls; the crowd meanwhile goes on
+    }
+    const std::chrono::duration<double> crowdTime = Clock::now() - crowdStart;
+    std::sort(waits.begin(), waits.end());
+    bench.counters["median_ms"] = waits[waits.size() / 2];
+    bench.counters["worst_ms"] = waits.back();
+    bench.counters["failed"] = failed;
+    bench.counters["crowd_dropped_per_s"] = (crowd.dropped() - droppedBefore) / crowdTime.count();
+}
+BENCHMARK(BM_StateInACrowd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(80);
 
 } // namespace
 
