@@ -1,35 +1,55 @@
 #include "platform/speech/SphinxModel.h"
 
-#include "common/Interrupted.h"
+#include "common/ChildCheck.h"
 #include "common/Trace.h"
 
 #include <sphinxbase/err.h>
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace harkwell::speech {
 namespace {
 
-// What identifies the model's files on disk: each one's size and last change, in order.
-std::string filesSignature(const SphinxFiles &files)
+// How long the engine may take to open a model in the check before the folder is refused: far
+// longer than it ever takes on a slow, busy machine (about a second), so that only a model whose
+// reading hangs is refused for its time.
+constexpr std::chrono::seconds kModelCheckLimit{30};
+
+// Every file the engine may read from the folder: the language model, the pronunciations and
+// whatever the acoustic model's folder holds.
+std::vector<std::filesystem::path> modelFiles(const SphinxFiles &files)
 {
-    std::string signature;
-    std::error_code error;
     std::vector<std::filesystem::path> paths = {files.languageModel, files.dictionary};
+    std::error_code error;
     for (const auto &entry : std::filesystem::directory_iterator(files.acousticModel, error))
         paths.push_back(entry.path());
-    for (const auto &path : paths) {
-        const auto size = std::filesystem::file_size(path, error);
-        const auto changed = std::filesystem::last_write_time(path, error);
-        signature += path.string() + ':' + std::to_string(error ? 0 : size) + ':' +
-                     std::to_string(changed.time_since_epoch().count()) + ';';
+    return paths;
+}
+
+// What identifies the model's files on disk: each one's device, inode, size, last change of its
+// bytes and last change of any kind, in order, so that a file replaced by another or rewritten
+// in place with its old size and time is seen to have changed. Nothing when one of them is not a
+// regular file: the engine would wait for ever on a FIFO, or read a device without end.
+std::optional<std::string> filesSignature(const SphinxFiles &files)
+{
+    std::string signature;
+    for (const auto &path : modelFiles(files)) {
+        struct stat status {};
+        if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            return std::nullopt;
+        const auto nanoseconds = [](const timespec &time) {
+            return std::to_string(time.tv_sec) + '.' + std::to_string(time.tv_nsec);
+        };
+        signature += path.string() + ':' + std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino) +
+                     ':' + std::to_string(status.st_size) + ':' + nanoseconds(status.st_mtim) + ':' +
+                     nanoseconds(status.st_ctim) + ';';
     }
     return signature;
 }
@@ -42,27 +62,17 @@ void endChildOnFatal(void *, err_lvl_t level, const char *, ...)
         _exit(2);
 }
 
-bool opensInChild(const SphinxFiles &files)
+ChildVerdict opensInChild(const SphinxFiles &files)
 {
     SphinxConfig config = sphinxConfig(files, true);
     if (!config)
-        return false;
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        // What the engine prints about the files it refuses is for nobody.
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0)
-            dup2(quiet, STDERR_FILENO);
-        err_set_callback(endChildOnFatal, nullptr);
-        ps_decoder_t *decoder = ps_init(config.get());
-        _exit(decoder != nullptr ? 0 : 1);
-    }
-    int status = 0;
-    if (retryInterrupted([&] { return waitpid(child, &status, 0); }) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ChildVerdict::failed;
+    return checkInChild(
+        [&] {
+            err_set_callback(endChildOnFatal, nullptr);
+            return ps_init(config.get()) != nullptr;
+        },
+        kModelCheckLimit);
 }
 
 } // namespace
@@ -101,15 +111,23 @@ bool sphinxModelOpens(const SphinxFiles &files)
 {
     static std::mutex lock;
     static std::map<std::string, std::pair<std::string, bool>> verdicts;
-    const std::string signature = filesSignature(files);
+    const std::optional<std::string> signature = filesSignature(files);
+    if (!signature) {
+        trace("speech: the model in " + files.acousticModel + " holds a file that is not a regular file");
+        return false;
+    }
     const std::lock_guard guard(lock);
     const auto known = verdicts.find(files.acousticModel);
-    if (known != verdicts.end() && known->second.first == signature)
+    if (known != verdicts.end() && known->second.first == *signature)
         return known->second.second;
-    const bool opens = opensInChild(files);
-    if (!opens)
+    const ChildVerdict verdict = opensInChild(files);
+    if (verdict == ChildVerdict::timedOut)
+        trace("speech: the model in " + files.acousticModel + " did not open within " +
+              std::to_string(kModelCheckLimit.count()) + " s");
+    else if (verdict == ChildVerdict::failed)
         trace("speech: the model in " + files.acousticModel + " does not open");
-    verdicts[files.acousticModel] = {signature, opens};
+    const bool opens = verdict == ChildVerdict::passed;
+    verdicts[files.acousticModel] = {*signature, opens};
     return opens;
 }
 

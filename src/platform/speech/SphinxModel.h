@@ -39,8 +39,9 @@ SphinxConfig sphinxConfig(const SphinxFiles &files, bool withLanguageModel,
                           std::initializer_list<std::pair<const char *, std::string>> extra = {});
 
 // True when the engine opens the folder's model. The engine ends the whole process on a model
-// file it cannot parse, so the first open of a folder is tried in a child process; the verdict
-// is kept until one of the files changes.
+// file it cannot parse, so the first open of a folder is tried in a child process, given up after
+// a time limit; a folder with a file that is not a regular file is refused without a try. The
+// verdict is kept until one of the files changes: is replaced, or rewritten in place.
 bool sphinxModelOpens(const SphinxFiles &files);
 
 // The decoder over `config`, or nullptr; the files are checked first (see sphinxModelOpens).

@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace harkwell::speech {
 namespace {
@@ -53,6 +58,50 @@ TEST(DamagedModels, APocketSphinxModelThatDoesNotParseFailsToOpenInsteadOfEnding
     }
     // The installed model still opens, also after the damaged ones were refused.
     EXPECT_NE(openAligner(*modelFolder("en_US")), nullptr);
+}
+
+// A model file that is not a regular file would keep the check waiting for ever (a FIFO blocks
+// its reader until a writer comes), and every later check with it: such a folder is refused at
+// once.
+TEST(DamagedModels, AModelFileThatIsAFifoIsRefusedWithoutWaiting)
+{
+    const fs::path folder = damagedSphinxModel("fifo", [](const fs::path &m) {
+        fs::remove(m / "en-us" / "noisedict");
+        ASSERT_EQ(mkfifo((m / "en-us" / "noisedict").c_str(), 0600), 0);
+    });
+    auto opened = std::async(std::launch::async, [&] { return openAligner(folder) != nullptr; });
+    const bool answered = opened.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "the check waits on the FIFO";
+    if (!answered) {
+        // Lets the reader of the FIFO go, so that the test can end.
+        const int writer = open((folder / "en-us" / "noisedict").c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+    }
+    EXPECT_FALSE(opened.get());
+    // Other checks are not held up by it.
+    EXPECT_NE(openAligner(*modelFolder("en_US")), nullptr);
+}
+
+// A verdict is kept only while the files are the ones it was given for: a file rewritten in
+// place, with its old size and its old time of change put back, is checked again.
+TEST(DamagedModels, AFileRewrittenInPlaceWithItsOldSizeAndTimeIsCheckedAgain)
+{
+    const fs::path folder = damagedSphinxModel("rewritten", [](const fs::path &) {});
+    ASSERT_NE(openAligner(folder), nullptr);
+
+    const fs::path mdef = folder / "en-us" / "mdef";
+    struct stat before {};
+    ASSERT_EQ(stat(mdef.c_str(), &before), 0);
+    {
+        std::fstream file(mdef, std::ios::in | std::ios::out | std::ios::binary);
+        file << std::string(static_cast<std::size_t>(before.st_size), '#');
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, mdef.c_str(), times, 0), 0);
+    ASSERT_EQ(fs::file_size(mdef), static_cast<std::uintmax_t>(before.st_size));
+
+    EXPECT_EQ(openAligner(folder), nullptr);
 }
 
 TEST(DamagedModels, DamagedRecogniserWeightsGiveAnErrorNotAnEnd)
