@@ -63,8 +63,9 @@ std::unique_ptr<AppModel> makeModel(DiscMonitor &monitor, SystemVolume *&output)
 
 int runApplication(int argc, char **argv)
 {
-    prepareWebEngine();
-    QApplication app(argc, argv);
+    std::vector<char *> arguments = prepareWebEngine(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    QApplication app(count, arguments.data());
     QApplication::setApplicationName("Harkwell");
     // No display name of its own: Qt would add it after every window title, and the status
     // follows the name in ours (the name is the display name all the same).

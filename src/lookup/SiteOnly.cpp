@@ -6,13 +6,9 @@ namespace harkwell::SiteOnly {
 
 namespace {
 
-// A host name as a pattern: every dot stands for a dot only.
-QString literalHost(const QString &host) { return QString(host).replace(".", "\\."); }
-
-QRegularExpression pattern(const QString &text)
+bool onRestrictedDomain(const QString &host)
 {
-    // Address filters ignore case, as in the browsers' own content rules.
-    return QRegularExpression(text, QRegularExpression::CaseInsensitiveOption);
+    return host == restrictedDomain() || host.endsWith(QLatin1Char('.') + restrictedDomain());
 }
 
 } // namespace
@@ -35,34 +31,28 @@ const QString &challengeHost()
 bool isRestricted(const QUrl &page)
 {
     const QString host = page.host().toLower();
-    if (host.isEmpty())
-        return false;
-    return host == restrictedDomain() || host.endsWith("." + restrictedDomain());
-}
-
-const std::vector<Rule> &rules()
-{
-    using enum Rule::Action;
-    static const std::vector<Rule> list{
-        {pattern(".*"), block},
-        {pattern("^https?://([^/]*\\.)?" + literalHost(restrictedDomain()) + "[/:]"), ignorePreviousRules},
-        {pattern("^https://" + literalHost(challengeHost()) + "/"), ignorePreviousRules},
-        {pattern("^data:"), ignorePreviousRules},
-        {pattern("^blob:"), ignorePreviousRules},
-        {pattern("^about:"), ignorePreviousRules},
-    };
-    return list;
+    return !host.isEmpty() && onRestrictedDomain(host);
 }
 
 bool allows(const QUrl &request)
 {
-    const QString address = request.toString(QUrl::FullyEncoded);
-    bool blocked = false;
-    for (const Rule &rule : rules()) {
-        if (rule.filter.match(address).hasMatch())
-            blocked = rule.action == Rule::Action::block;
-    }
-    return !blocked;
+    if (!request.isValid())
+        return false;
+    const QString scheme = request.scheme().toLower();
+    if (scheme == u"data" || scheme == u"blob" || scheme == u"about")
+        return true;
+    const QString host = request.host().toLower();
+    if (host.isEmpty())
+        return false;
+    if (scheme == u"https" && host == challengeHost())
+        return true;
+    return (scheme == u"http" || scheme == u"https") && onRestrictedDomain(host);
+}
+
+bool allowsTunnel(const QString &host, int port)
+{
+    const QString lower = host.toLower();
+    return onRestrictedDomain(lower) || (lower == challengeHost() && port == 443);
 }
 
 } // namespace harkwell::SiteOnly

@@ -1,14 +1,18 @@
 #pragma once
 
 // The rules of the web view that keeps the etymology site to itself: on a page of the restricted
-// domain every request is blocked except those to the domain and its subdomains, to the bot
-// challenge of the site's content network, and to data, blob and about addresses. Pages of any
-// other host load with no rule at all. Pure rules; the web view applies them to each request.
+// domain every request is blocked except those to the domain and its subdomains over http or
+// https, to the bot challenge of the site's content network over https, and to data, blob and
+// about addresses. Pages of any other host load with no rule at all. Pure rules; the web view
+// applies them to each request.
+//
+// Every judgement is made on the address as parsed: its scheme and its host, lower-cased. The
+// address text as a whole never counts, so user info that names the site
+// ("http://etymonline.com:x@elsewhere.example/") or the site's name in a path or a query does not
+// pass for the site.
 
-#include <QRegularExpression>
 #include <QString>
 #include <QUrl>
-#include <vector>
 
 namespace harkwell::SiteOnly {
 
@@ -21,19 +25,13 @@ const QString &challengeHost();
 // or ends with "." and the domain. An address without a host is not.
 bool isRestricted(const QUrl &page);
 
-// One rule: a pattern searched in the whole address of a request, and whether a match blocks the
-// request or lifts the blocks of the rules before it.
-struct Rule {
-    enum class Action { block, ignorePreviousRules };
-    QRegularExpression filter;
-    Action action;
-};
-
-// The six rules in order: block everything, then let through the domain over http or https (with
-// "/" or ":" after it), the challenge host over https, and data, blob and about addresses.
-const std::vector<Rule> &rules();
-
-// Whether a request of a restricted page may go out: the last matching rule decides.
+// Whether a request of a restricted page may go out: to the restricted domain or a subdomain
+// over http or https (any port), to the challenge host over https, or to a data, blob or about
+// address.
 bool allows(const QUrl &request);
+
+// Whether a restricted page may open a tunnel (for https, or for a socket) to this host and
+// port: to the restricted domain or a subdomain on any port, or to the challenge host on 443.
+bool allowsTunnel(const QString &host, int port);
 
 } // namespace harkwell::SiteOnly

@@ -1,17 +1,31 @@
 #pragma once
 
 // The website pane's web view: it loads a page only when it is given an address other than the
-// one it showed last, and keeps the pages of the restricted etymology site to that site (every
-// other request of such a page, and of the workers it starts, is blocked; pages of other hosts
-// load freely). Its pages load in a profile of their own, off the record.
+// one it showed last, and keeps the pages of the restricted etymology site to that site.
+//
+// A page of the restricted site loads in a profile of its own, held to the site's rules at three
+// places, each catching what the one before cannot see in time:
+// - the profile's gate judges every request the engine shows it, whoever makes it (the page, a
+//   frame, a worker of any kind) and whatever it is (a subresource, a beacon, a preload, a
+//   socket of the page);
+// - the page refuses every navigation away from the site before it is made, a server's redirect
+//   of a frame included;
+// - the engine reaches the network only through a gate proxy on loopback, which lets a request
+//   without the other profile's credentials go only to the site: the next hop of a redirected
+//   subresource (which the engine sends before it asks the gate) and a socket of a shared or
+//   service worker (which it never shows the gate) stop there.
+// Pages of other hosts load in a profile with no rules, which the proxy lets go anywhere. Both
+// profiles are off the record.
 
 #include <QUrl>
 #include <QWebEngineView>
+#include <cstdint>
 #include <optional>
+#include <vector>
+
+class QWebEnginePage;
 
 namespace harkwell {
-
-class SiteGate;
 
 class WebView final : public QWebEngineView {
     Q_OBJECT
@@ -21,14 +35,25 @@ public:
     // Loads the address unless it is the one this view was last given.
     void setAddress(const QUrl &url);
     const std::optional<QUrl> &shown() const { return shown_; }
+    // Whether the page on display is held to the restricted site.
+    bool restricted() const { return restricted_; }
 
 private:
+    void usePage(bool restricted);
+
     std::optional<QUrl> shown_;
-    SiteGate *gate_ = nullptr; // a child
+    QWebEnginePage *page_ = nullptr; // a child
+    bool restricted_ = false;
 };
 
-// The engine's sandbox cannot run as root: switches it off then, and only then. Call before the
-// application object is made.
-void prepareWebEngine();
+// Readies the engine before the application object is made: starts the gate proxy its pages
+// reach the network through (which sends everything on through the HTTP proxy on loopback at
+// `throughLoopbackProxy`, when given: for tests), and switches off the engine's sandbox when
+// running as root, where it cannot run. Gives the arguments for the application object: the
+// program's own, followed by the engine's. Where QTWEBENGINE_CHROMIUM_FLAGS is set, the engine
+// reads its arguments only from there, and where the application object exists already (in
+// tests) it has been made without them: the gate's are then added to that variable until the
+// engine has read them.
+std::vector<char *> prepareWebEngine(int argc, char **argv, std::optional<std::uint16_t> throughLoopbackProxy = {});
 
 } // namespace harkwell

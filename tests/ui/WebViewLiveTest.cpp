@@ -4,121 +4,45 @@
 
 #include "ui/WebView.h"
 
+#include "LoopbackProxy.h"
+#include "TrustedAuthority.h"
 #include "model/ModelFakes.h"
-#include "support/HttpStub.h"
+#include "support/TempHome.h"
 #include "ui/Controls.h"
 #include "ui/LookupPane.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <map>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace harkwell {
 namespace {
 
-// The network as the engine's proxy sees it: every page shows one image from the host the test
-// names, and the image is a red pixel.
-class LoopbackWeb {
-public:
-    LoopbackWeb()
-    {
-        QImage pixel(1, 1, QImage::Format_RGB32);
-        pixel.fill(Qt::red);
-        QBuffer buffer(&png_);
-        buffer.open(QIODevice::WriteOnly);
-        pixel.save(&buffer, "PNG");
-        stub_.answerWith([this](const QByteArray &head) {
-            const QString address = addressOf(head);
-            if (address.endsWith(".png"))
-                return test::HttpStub::Reply{"image/png", png_};
-            const QString path = QUrl(address).path();
-            if (const auto found = served_.find(path); found != served_.end())
-                return found->second;
-            return test::HttpStub::Reply{"text/html",
-                                         "<html><body><img id=i src=\"" + image_.toUtf8() + "\"></body></html>"};
-        });
-    }
-
-    quint16 port() const { return stub_.port(); }
-    void setImageAt(const QString &address) { image_ = address; }
-    // What a path answers on every host, in place of the page with the image.
-    void serve(const QString &path, QByteArray type, QByteArray body) { served_[path] = {type, body}; }
-    // The addresses asked for since the last forget(), as the proxy sees them ("http://host/path").
-    QStringList asked() const
-    {
-        QStringList addresses;
-        for (qsizetype i = forgotten_; i < stub_.requests().size(); ++i)
-            addresses << addressOf(stub_.requests()[i]);
-        return addresses;
-    }
-    void forget() { forgotten_ = stub_.requests().size(); }
-
-private:
-    static QString addressOf(const QByteArray &head) { return QString::fromLatin1(head.split(' ').value(1)); }
-
-    test::HttpStub stub_;
-    QString image_;
-    QByteArray png_;
-    std::map<QString, test::HttpStub::Reply> served_;
-    qsizetype forgotten_ = 0;
-};
-
-// Pages whose workers fetch an address of another host and put "done:went" or "done:blocked"
-// in the page's title: a shared worker, and a service worker that fetches when the page asks.
-const char *const kSharedWorkerPage = R"(<html><head><title>waiting</title></head><body><script>
-const worker = new SharedWorker('/shared.js');
-worker.port.onmessage = e => { document.title = 'done:' + e.data; };
-worker.port.start();
-worker.port.postMessage('go');
-</script></body></html>)";
-const char *const kSharedWorker = R"(onconnect = e => {
-  const port = e.ports[0];
-  port.onmessage = () => fetch('http://images.example.org/from-shared-worker', {mode: 'no-cors'})
-      .then(() => port.postMessage('went'), () => port.postMessage('blocked'));
-  port.start();
-};)";
-const char *const kServiceWorkerPage = R"(<html><head><title>waiting</title></head><body><script>
-if (!navigator.serviceWorker)
-  document.title = 'failed:no service workers here (secure context: ' + window.isSecureContext + ')';
-navigator.serviceWorker.onmessage = e => { document.title = 'done:' + e.data; };
-navigator.serviceWorker.register('/service.js')
-    .then(() => navigator.serviceWorker.ready)
-    .then(registration => registration.active.postMessage('go'))
-    .catch(error => { document.title = 'failed:' + error; });
-</script></body></html>)";
-const char *const kServiceWorker = R"(self.addEventListener('install', () => self.skipWaiting());
-self.addEventListener('activate', e => e.waitUntil(self.clients.claim()));
-self.addEventListener('message', e => {
-  e.waitUntil(fetch('http://images.example.org/from-service-worker', {mode: 'no-cors'})
-      .then(() => e.source.postMessage('went'), () => e.source.postMessage('blocked')));
-});)";
-
 class WebViewLive : public ::testing::Test {
 protected:
+    // The one network of the test program: the engine reads its proxy once, when the first view
+    // is made, so every suite uses the same.
     static void SetUpTestSuite()
     {
-        web = new LoopbackWeb;
-        web->serve("/workers/shared.html", "text/html", kSharedWorkerPage);
-        web->serve("/shared.js", "text/javascript", kSharedWorker);
-        web->serve("/workers/service.html", "text/html", kServiceWorkerPage);
-        web->serve("/service.js", "text/javascript", kServiceWorker);
-        // Read when the engine starts, which is when the first view is made. Service workers need
-        // a secure origin: the two test sites count as such, over plain http through the proxy.
-        // The engine hands that switch to no page process of its own, so the pages run in one.
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-                "--proxy-server=http://127.0.0.1:" + QByteArray::number(web->port()) +
-                    " --single-process --unsafely-treat-insecure-origin-as-secure=http://www.etymonline.com,"
-                    "http://dictionary.example.net");
-        prepareWebEngine();
-    }
-    static void TearDownTestSuite()
-    {
-        delete web;
-        web = nullptr;
+        if (web)
+            return;
+        static test::LoopbackProxy network;
+        web = &network;
+        // The two sites and the other hosts of their ways out are served over https too.
+        const test::SiteCertificate certificate =
+            test::trustedCertificateFor({"www.etymonline.com", "dictionary.example.net",
+                                         "*.www.etymonline.com.example.org", "*.dictionary.example.net.example.org"},
+                                        test::tempHome() / "authority");
+        web->serveTls(certificate.chain, certificate.key);
+        // The program's gate proxy sends everything on through this one.
+        prepareWebEngine(0, nullptr, web->port());
     }
 
     // Loads the page with an image from `image`; the image's width once the page is done (0 when
@@ -140,17 +64,7 @@ protected:
     }
     bool asked(const QString &address) const { return web->asked().contains(address); }
 
-    // Loads the page and waits for its title to say how its worker's fetch ended.
-    std::string workerOutcome(WebView &in, const QString &page)
-    {
-        web->forget();
-        in.setAddress(QUrl(page));
-        for (int i = 0; i < 600 && !in.title().startsWith("done:") && !in.title().startsWith("failed:"); ++i)
-            QTest::qWait(100);
-        return in.title().toStdString();
-    }
-
-    static inline LoopbackWeb *web = nullptr;
+    static inline test::LoopbackProxy *web = nullptr;
     WebView view;
 };
 
@@ -182,26 +96,144 @@ TEST_F(WebViewLive, TheSameAddressLoadsOnce)
     EXPECT_EQ(web->asked().count("http://dictionary.example.net/once"), 1);
 }
 
-// The workers a restricted page starts are held to the same rules as the page, shared and
-// service workers included (the engine shows a page's own gate only the page's requests). The
-// same pages on another host reach out, which shows the workers really ran.
-TEST_F(WebViewLive, WorkersOfARestrictedPageReachNoOtherHost)
-{
-    const struct {
-        const char *page;
-        const char *fetched;
-    } workers[] = {
-        {"/workers/shared.html", "http://images.example.org/from-shared-worker"},
-        {"/workers/service.html", "http://images.example.org/from-service-worker"},
-    };
-    for (const auto &worker : workers) {
-        WebView free;
-        EXPECT_EQ(workerOutcome(free, QString("http://dictionary.example.net") + worker.page), "done:went");
-        EXPECT_TRUE(asked(worker.fetched)) << worker.page;
-        WebView restricted;
-        EXPECT_EQ(workerOutcome(restricted, QString("http://www.etymonline.com") + worker.page), "done:blocked");
-        EXPECT_FALSE(asked(worker.fetched)) << worker.page;
+// One way a page can try to reach another host. The page is served over https on every host at
+// "/out/NAME". In it {host} stands for the other host, a name of its own for each way and each
+// site ("NAME.SITE.example.org"), {out} for "https://{host}/NAME" and {self} for the page's own
+// origin. `address` names another path to load instead; "/bounce/HOST/PATH" on any host is a
+// redirect to "https://HOST/PATH". `script`, when given, is served at "/out/NAME.js", for a
+// worker.
+struct WayOut {
+    const char *name;
+    const char *page;
+    const char *address = nullptr;
+    const char *script = nullptr;
+};
+
+// Shown by name in the test's name and messages.
+void PrintTo(const WayOut &way, std::ostream *out) { *out << way.name; }
+
+// Twelve of one element or call, so that a way that only sometimes gets out is caught.
+#define TWELVE(x) x x x x x x x x x x x x
+
+const WayOut kWaysOut[] = {
+    {"image", R"~(<img src="{out}">)~"},
+    {"script", R"~(<script src="{out}"></script>)~"},
+    {"stylesheet", R"~(<link rel=stylesheet href="{out}">)~"},
+    {"style-image", R"~(<div style="width:9px;height:9px;background-image:url('{out}')"></div>)~"},
+    {"subframe", R"~(<iframe src="{out}"></iframe>)~"},
+    {"fetch", R"~(<script>fetch('{out}', {mode: 'no-cors'}).catch(() => {})</script>)~"},
+    {"beacon", R"~(<script>navigator.sendBeacon('{out}', 'x')</script>)~"},
+    {"preload", R"~(<link rel=preload as=image href="{out}">)~"},
+    {"prefetch", R"~(<link rel=prefetch href="{out}">)~"},
+    {"event-source", R"~(<script>new EventSource('{out}')</script>)~"},
+    {"socket", R"~(<script>new WebSocket('wss://{host}/{name}')</script>)~"},
+    {"dedicated-worker", R"~(<script>new Worker(URL.createObjectURL(new Blob(
+        ["fetch('{out}', {mode: 'no-cors'})"], {type: 'text/javascript'})))</script>)~"},
+    {"data-shared-worker", R"~(<script>new SharedWorker('data:text/javascript,' + encodeURIComponent(
+        "onconnect = e => fetch('{out}', {mode: 'no-cors'})")).port.start()</script>)~"},
+    {"data-shared-worker-socket", R"~(<script>new SharedWorker('data:text/javascript,' + encodeURIComponent(
+        "onconnect = e => new WebSocket('wss://{host}/{name}')")).port.start()</script>)~"},
+    {"site-shared-worker", R"~(<script>new SharedWorker('/out/site-shared-worker.js').port.start()</script>)~", nullptr,
+     "onconnect = e => fetch('{out}', {mode: 'no-cors'})"},
+    {"service-worker", R"~(<script>navigator.serviceWorker.register('/out/service-worker.js')</script>)~", nullptr,
+     "fetch('{out}', {mode: 'no-cors'})"},
+    {"service-worker-socket", R"~(<script>navigator.serviceWorker.register('/out/service-worker-socket.js')</script>)~",
+     nullptr, "new WebSocket('wss://{host}/{name}')"},
+    {"peer-connection", R"~(<script>const peer = new RTCPeerConnection({iceServers: [{urls:
+        'turn:{host}:443?transport=tcp', username: 'u', credential: 'c'}]});
+        peer.createDataChannel('x');
+        peer.createOffer().then(offer => peer.setLocalDescription(offer))</script>)~"},
+    {"navigation", R"~(<script>location.href = '{out}'</script>)~"},
+    {"form", R"~(<form id=f method=post action="{out}"><input name=a value=b></form><script>f.submit()</script>)~"},
+    {"refresh", R"~(<meta http-equiv=refresh content="0;url={out}">)~"},
+    {"user-info-socket", R"~(<script>new WebSocket('wss://etymonline.com:x@{host}/{name}')</script>)~"},
+    {"user-info-navigation", R"~(<script>location.href = 'https://www.etymonline.com:pw@{host}/{name}'</script>)~"},
+    {"redirected-page", "", "/bounce/{host}/{name}"},
+    {"redirected-subframe", R"~(<iframe src="/bounce/{host}/{name}"></iframe>)~"},
+    {"redirected-images", TWELVE(R"~(<img src="/bounce/{host}/{name}.png">)~")},
+    {"redirected-worker-fetches", R"~(<script>new SharedWorker('data:text/javascript,' + encodeURIComponent(
+        "onconnect = e => { for (let i = 0; i < 12; ++i) fetch('{self}/bounce/{host}/{name}', {mode: 'no-cors'}) }"))
+        .port.start()</script>)~"},
+};
+
+class WaysOut : public WebViewLive, public ::testing::WithParamInterface<WayOut> {
+protected:
+    // The other host of this way when tried from `site`.
+    static QString otherHost(const QString &site) { return QString(GetParam().name) + "." + site + ".example.org"; }
+
+    static QString filled(QString text, const QString &site)
+    {
+        const QString name = GetParam().name;
+        return text.replace("{out}", "https://{host}/" + name)
+            .replace("{host}", otherHost(site))
+            .replace("{self}", "https://" + site)
+            .replace("{name}", name);
     }
+
+    // Loads the way out's page from `site` in a view of its own; whether the other host was asked
+    // for within `wait` after the page loaded (stops waiting once it was).
+    bool reachesOtherHost(const QString &site, std::chrono::milliseconds wait)
+    {
+        const WayOut &way = GetParam();
+        web->serve(QString("/out/") + way.name, "text/html",
+                   filled(QString("<html><body>") + way.page + "</body></html>", site).toUtf8());
+        if (way.script)
+            web->serve(QString("/out/") + way.name + ".js", "text/javascript", filled(way.script, site).toUtf8());
+        WebView view;
+        QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+        view.setAddress(QUrl("https://" + site + filled(way.address ? way.address : "/out/{name}", site)));
+        finished.wait(30'000);
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!web->hostsAsked().contains(otherHost(site)) && std::chrono::steady_clock::now() < deadline)
+            QTest::qWait(50);
+        return web->hostsAsked().contains(otherHost(site));
+    }
+};
+
+// Every way out, tried from a page of the restricted site, reaches no other host; the same page
+// on another website does reach it, which shows that the way was really taken.
+TEST_P(WaysOut, AreClosedToARestrictedPageAndOpenToOthers)
+{
+    using namespace std::chrono_literals;
+    EXPECT_FALSE(reachesOtherHost("www.etymonline.com", 2s)) << qPrintable(web->asked().join(' '));
+    EXPECT_TRUE(reachesOtherHost("dictionary.example.net", 30s))
+        << "the way was never taken: " << qPrintable(web->asked().join(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(WebViewLive, WaysOut, ::testing::ValuesIn(kWaysOut), [](const auto &info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
+
+// A peer connection reaches servers only through the proxy, over TCP (see the way out above): it
+// sends no UDP, which no proxy would see, to the address a page names, from any page.
+TEST_F(WebViewLive, PeerConnectionsSendNoUdp)
+{
+    const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(udp, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ::getsockname(udp, reinterpret_cast<sockaddr *>(&address), &length);
+    web->serve(
+        "/udp", "text/html",
+        QString("<html><body><script>const peer = new RTCPeerConnection({iceServers: [{urls: "
+                "'stun:127.0.0.1:%1'}]}); peer.createDataChannel('x'); peer.createOffer().then(offer => "
+                "peer.setLocalDescription(offer)).then(() => { document.title = 'offered'; });</script></body></html>")
+            .arg(ntohs(address.sin_port))
+            .toUtf8());
+    for (const char *site : {"https://www.etymonline.com/udp", "https://dictionary.example.net/udp"}) {
+        WebView peer;
+        peer.setAddress(QUrl(site));
+        for (int i = 0; i < 300 && peer.title() != "offered"; ++i)
+            QTest::qWait(100);
+        EXPECT_EQ(peer.title(), "offered") << site;
+        pollfd packet{udp, POLLIN, 0};
+        EXPECT_EQ(::poll(&packet, 1, 3'000), 0) << site << " sent UDP";
+    }
+    ::close(udp);
 }
 
 TEST_F(WebViewLive, TheInspectorShowsTheChosenWebsitesPageForTheWordOnDisplay)
