@@ -35,8 +35,6 @@ public:
     // Loads the address unless it is the one this view was last given.
     void setAddress(const QUrl &url);
     const std::optional<QUrl> &shown() const { return shown_; }
-    // Whether the page on display is held to the restricted site.
-    bool restricted() const { return restricted_; }
 
 private:
     void usePage(bool restricted);

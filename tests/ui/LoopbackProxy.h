@@ -30,9 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
-#include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
